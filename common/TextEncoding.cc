@@ -1,0 +1,90 @@
+#include "common/TextEncoding.h"
+
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "common/VantrilStrings.h"
+
+namespace {
+
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::u16string DecodeCp1252(std::string_view bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+  }
+  return out;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string out(bytes.size() / 2, u'\0');
+  if (!bigEndian && std::endian::native == std::endian::little) {
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  } else {
+    for (size_t i = 0; i < out.size(); ++i) {
+      const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+      out[i] = bigEndian ? static_cast<char16_t>(a << 8 | b) : static_cast<char16_t>(b << 8 | a);
+    }
+  }
+  if (bytes.size() % 2) out.push_back(u'\uFFFD');
+  return out;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::u16string DecodeDefaultCodePage(std::string_view bytes) {
+  if (auto text = DecodeUtf8Strict(bytes)) return std::move(*text);
+  return DecodeCp1252(bytes);
+}
+
+std::u16string DecodeText(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8Strict(bytes.substr(3)).value_or(std::u16string());
+  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
+  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  return DecodeDefaultCodePage(bytes);
+}
+
+void AppendUtf16LE(std::string& out, std::u16string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size() * 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data() + at, text.data(), text.size() * 2);
+  } else {
+    for (size_t i = 0; i < text.size(); ++i) {
+      out[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
+      out[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+  }
+}
+
+std::string EncodeText(std::u16string_view text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Default:
+      return EncodeUtf8(text);
+    case TTextEncoding::Utf8:
+      return "\xEF\xBB\xBF" + EncodeUtf8(text);
+    case TTextEncoding::Utf16LE: {
+      std::string out = "\xFF\xFE";
+      AppendUtf16LE(out, text);
+      return out;
+    }
+    case TTextEncoding::Utf16BE: {
+      std::string out = "\xFE\xFF";
+      out.reserve(2 + text.size() * 2);
+      for (char16_t c : text) {
+        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+      }
+      return out;
+    }
+  }
+  return {};
+}

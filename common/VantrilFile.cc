@@ -1,0 +1,157 @@
+#include "common/VantrilFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "common/Errors.h"
+#include "common/LineList.h"
+#include "common/VantrilStrings.h"
+#include "platform/PathRules.h"
+
+namespace {
+
+// Closes a descriptor on every path.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool StatIs(const std::u16string& path, mode_t kind) {
+  struct stat st;
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+std::u16string ExpandFileName(const std::u16string& fileName) {
+  if (!fileName.empty() && IsPathDelimiter(fileName[0])) return fileName;
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd) return fileName;
+  std::u16string dir = FromUtf8(cwd.get());
+  if (dir.empty() || !IsPathDelimiter(dir.back())) dir.push_back(PathDelim);
+  return dir + fileName;
+}
+
+std::string ReadFileBytes(const std::u16string& fileName) {
+  const std::string path = ToUtf8(fileName);
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  if (S_ISDIR(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), EISDIR);
+  std::string bytes;
+  // The size is a hint only: pipes and growing files read on to their end.
+  bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.empty() ? 65536 : bytes.size() * 2);
+    const ssize_t n = ::read(file.fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {
+  const std::string shownPath = ToUtf8(ExpandFileName(fileName));
+  std::string target = ToUtf8(fileName);
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw FileCreateError(shownPath, EISDIR);
+  if (fileName.empty() || IsPathDelimiter(fileName.back())) throw FileCreateError(shownPath, EISDIR);
+  struct stat lst;
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && exists) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
+    if (real) target = real.get();
+  }
+
+  std::string temp = ToUtf8(ExtractFilePath(FromUtf8(target))) + ".~" + ToUtf8(ExtractFileName(FromUtf8(target)));
+  if (temp.size() > 200) temp.resize(200);  // keeps the temporary name within NAME_MAX
+  temp += ".XXXXXX";
+  FileDescriptor file{::mkostemp(temp.data(), O_CLOEXEC)};
+  if (file.fd < 0) {
+    // Tell the real reason of the folder (missing, not writable) under the file's name.
+    const int err = errno;
+    throw FileCreateError(shownPath, err);
+  }
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  ::fchmod(file.fd, mode);
+
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::unlink(temp.c_str());
+      throw StreamWriteError(shownPath, err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(file.fd) != 0) {
+    const int err = errno;
+    file.fd = -1;
+    ::unlink(temp.c_str());
+    throw StreamWriteError(shownPath, err);
+  }
+  file.fd = -1;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileCreateError(shownPath, err);
+  }
+}
+
+bool FileExists(const std::u16string& fileName) {
+  struct stat st;
+  return !fileName.empty() && ::stat(ToUtf8(fileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::u16string& path) { return !path.empty() && StatIs(path, S_IFDIR); }
+
+void LoadTextFile(const std::u16string& FileName, std::u16string& Text) {
+  if (!FileExists(FileName)) return;
+  TLineList list;
+  list.LoadFromFile(FileName);
+  Text = list.Text();
+}
+
+void SaveTextFile(std::u16string_view Text, const std::u16string& FileName) {
+  TLineList list;
+  list.SetText(Text);
+  list.SaveToFile(FileName);
+}
+
+void MakeFolders(const std::u16string& Path) {
+  size_t start = 0;
+  while (start < Path.size()) {
+    size_t end = start;
+    while (end < Path.size() && !IsPathDelimiter(Path[end])) ++end;
+    const std::u16string_view name(Path.data() + start, end - start);
+    if (!name.empty()) {
+      if (IsInvalidName(name)) return;
+      const std::u16string level = Path.substr(0, end);
+      if (!DirectoryExists(level) && ::mkdir(ToUtf8(level).c_str(), 0777) != 0) return;
+    }
+    start = end + 1;
+  }
+}

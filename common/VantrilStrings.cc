@@ -1,0 +1,212 @@
+#include "common/VantrilStrings.h"
+
+#include <limits>
+
+int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
+  if (Start < 1) Start = 1;
+  if (static_cast<size_t>(Start) > S.size()) return 0;
+  const size_t at = S.find(Sub, static_cast<size_t>(Start - 1));
+  return at == std::u16string_view::npos ? 0 : static_cast<int>(at + 1);
+}
+
+bool ContainsStr(std::u16string_view S, std::u16string_view Sub) {
+  return S.find(Sub) != std::u16string_view::npos;
+}
+
+void AppendCodePoint(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i] and its code point, or 0.
+size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  size_t len;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    // Runs of ASCII are the common case: copy them without decoding.
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) out.push_back(static_cast<char16_t>(s[i++]));
+    if (i == s.size()) break;
+    char32_t cp;
+    const size_t len = DecodeOne(s, i, cp);
+    if (len == 0) return std::nullopt;
+    AppendCodePoint(out, cp);
+    i += len;
+  }
+  return out;
+}
+
+std::u16string FromUtf8(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp;
+    const size_t len = DecodeOne(s, i, cp);
+    if (len == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[i])));
+      ++i;
+    } else {
+      AppendCodePoint(out, cp);
+      i += len;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Walks UTF-16, handing each code point (or lone surrogate) to emit.
+template <typename Emit>
+void ForEachCodePoint(std::u16string_view s, Emit emit) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      emit(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00), false);
+      ++i;
+    } else {
+      emit(static_cast<char32_t>(c), c >= 0xD800 && c <= 0xDFFF);
+    }
+  }
+}
+
+}  // namespace
+
+std::string EncodeUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  ForEachCodePoint(s, [&](char32_t cp, bool lone) { AppendUtf8(out, lone ? 0xFFFD : cp); });
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  ForEachCodePoint(s, [&](char32_t cp, bool lone) {
+    if (lone && cp >= 0xDC80 && cp <= 0xDCFF)
+      out.push_back(static_cast<char>(cp - 0xDC00));  // an escaped raw byte
+    else
+      AppendUtf8(out, lone ? 0xFFFD : cp);
+  });
+  return out;
+}
+
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+std::u16string LowerAscii(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) c = AsciiLower(c);
+  return out;
+}
+
+bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<int32_t> TryStrToInt(std::u16string_view s) {
+  bool negative = false;
+  const size_t wholeLength = s.size();
+  if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
+    negative = s[0] == u'-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  if (!s.empty() && (s[0] == u'$' || s[0] == u'x' || s[0] == u'X')) {
+    base = 16;
+    s.remove_prefix(1);
+  } else if (wholeLength >= 3 && s.size() >= 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  if (s.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char16_t c : s) {
+    int digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else return std::nullopt;
+    value = value * base + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  if (base == 16) {
+    const auto bits = static_cast<uint32_t>(value);
+    const auto v = static_cast<int32_t>(bits);
+    return negative ? static_cast<int32_t>(0u - bits) : v;
+  }
+  if (negative) {
+    if (value > 2147483648ull) return std::nullopt;
+    return static_cast<int32_t>(-static_cast<int64_t>(value));
+  }
+  if (value > 2147483647ull) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::u16string IntToStr(int64_t v) {
+  const std::string s = std::to_string(v);
+  return std::u16string(s.begin(), s.end());
+}

@@ -1,0 +1,43 @@
+// String helpers shared by every unit: positions, conversions between the
+// program's UTF-16 strings and the UTF-8 the system speaks, and number texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// 1-based position of the first Sub in S at or after Start, 0 when none
+// (also when Start lies beyond the end of S). Exact, case-sensitive.
+int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub);
+
+bool ContainsStr(std::u16string_view S, std::u16string_view Sub);
+
+// UTF-8 to UTF-16 for names the system hands us (paths, arguments).
+// Bytes that are not valid UTF-8 become the lone surrogates U+DC80..U+DCFF,
+// which ToUtf8 turns back into the same bytes, so no file name is lost.
+std::u16string FromUtf8(std::string_view s);
+std::string ToUtf8(std::u16string_view s);
+
+// Strict UTF-8 decoding: nullopt on an overlong form, a surrogate, a code
+// point above U+10FFFF or a truncated sequence.
+std::optional<std::u16string> DecodeUtf8Strict(std::string_view s);
+// UTF-8 encoding of well-formed text; a lone surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view s);
+// Appends the UTF-16 form of one code point.
+void AppendCodePoint(std::u16string& out, char32_t cp);
+
+// ASCII-only case helpers: tag texts and profile names compare this way.
+char16_t AsciiLower(char16_t c);
+std::u16string LowerAscii(std::u16string_view s);
+bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+
+std::u16string_view TrimBlanks(std::u16string_view s);
+
+// A whole text read as a 32-bit integer: one optional sign, then decimal
+// digits, or hexadecimal after "$", "x", "X" or (on three or more
+// characters) "0x"/"0X". Hexadecimal takes up to 32 bits and wraps into the
+// signed range; a decimal value outside it, or any other text, is nullopt.
+std::optional<int32_t> TryStrToInt(std::u16string_view s);
+
+std::u16string IntToStr(int64_t v);

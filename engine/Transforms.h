@@ -1,0 +1,41 @@
+// The pure text transforms of the converter, each a function of its string
+// argument and the options it names. The Append forms add their result to
+// out, so the converter can build a page without a string per step.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The tag options the link transforms need.
+struct TLinkStyle {
+  bool UpperCaseTags = true;
+  bool NewWindow = false;
+};
+
+// Tag unchanged when upperCaseTags, else with A to Z made lower case.
+std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags);
+
+// '"' to "&quot;", '&' to "&amp;", '<' to "&lt;", '>' to "&gt;".
+std::u16string HtmlEncode(std::u16string_view S);
+void AppendHtmlEncoded(std::u16string& out, std::u16string_view S);
+
+// Every U+0000 becomes a space.
+void NulsToSpaces(std::u16string& S);
+
+// Each space followed by another space gets "&nbsp;" in the second's place.
+std::u16string SpacesToNbsp(std::u16string_view S);
+void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S);
+
+// Every address that starts with Scheme becomes a link showing itself. The
+// address runs to the first space or "<" or the end of the text.
+std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style);
+void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme,
+                      const TLinkStyle& style);
+
+// LinkScheme for http://, https://, ftp://, gopher://, telnet://, wais://,
+// nntp://, mailto: and file://, in that order.
+std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style);
+void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle& style);
+
+// True when the line holds nothing but characters with codes 0 to 32.
+bool IsBlankLine(std::u16string_view S);

@@ -1,0 +1,64 @@
+#include "platform/Dialogs.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "common/VantrilStrings.h"
+
+namespace {
+
+std::unique_ptr<TDialogBackend>& Backend() {
+  static std::unique_ptr<TDialogBackend> backend;
+  return backend;
+}
+
+TDialogBackend& Current() {
+  auto& backend = Backend();
+  if (!backend) backend = MakeTextDialogs();
+  return *backend;
+}
+
+// Boxes on standard error; the prompt on the terminal, or Cancel without one.
+class TTextDialogs final : public TDialogBackend {
+ public:
+  void ShowMessage(std::u16string_view caption, std::u16string_view text) override {
+    std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
+  }
+  void ShowError(std::u16string_view caption, std::u16string_view text) override { ShowMessage(caption, text); }
+
+  bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
+    if (!::isatty(STDIN_FILENO)) return false;
+    std::fprintf(stderr, "%s (Enter keeps it, \"-\" skips the file, Ctrl-D cancels)\n%s [%s]: ",
+                 ToUtf8(caption).c_str(), ToUtf8(prompt).c_str(), ToUtf8(value).c_str());
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer)) {
+      std::fputc('\n', stderr);
+      return false;
+    }
+    if (answer == "-")
+      value.clear();
+    else if (!answer.empty())
+      value = FromUtf8(answer).substr(0, 255);
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TDialogBackend> SetDialogBackend(std::unique_ptr<TDialogBackend> backend) {
+  auto previous = std::move(Backend());
+  Backend() = std::move(backend);
+  return previous;
+}
+
+std::unique_ptr<TDialogBackend> MakeTextDialogs() { return std::make_unique<TTextDialogs>(); }
+
+void ShowMessage(std::u16string_view caption, std::u16string_view text) { Current().ShowMessage(caption, text); }
+void ShowError(std::u16string_view caption, std::u16string_view text) { Current().ShowError(caption, text); }
+bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) {
+  return Current().InputQuery(caption, prompt, value);
+}

@@ -1,0 +1,133 @@
+#include "platform/IniFile.h"
+
+#include <optional>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/LineList.h"
+#include "common/TextEncoding.h"
+#include "common/VantrilFile.h"
+#include "common/VantrilStrings.h"
+
+namespace {
+
+// The lines of the file as they stand; an unreadable or missing file has none.
+std::vector<std::u16string> ReadLines(const std::u16string& fileName) {
+  std::vector<std::u16string> lines;
+  if (!FileExists(fileName)) return lines;
+  std::u16string text;
+  try {
+    text = DecodeText(ReadFileBytes(fileName));
+  } catch (const EFileOpenError&) {
+    return lines;  // the profile functions read an unreadable file as empty
+  }
+  ForEachLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+// The section name of a header line "[name]", or nullopt for any other line.
+std::optional<std::u16string_view> SectionName(std::u16string_view line) {
+  line = TrimBlanks(line);
+  if (line.empty() || line.front() != u'[') return std::nullopt;
+  line.remove_prefix(1);
+  const size_t close = line.find(u']');
+  if (close != std::u16string_view::npos) line = line.substr(0, close);
+  return TrimBlanks(line);
+}
+
+// Splits a key line "key=value" into its trimmed key and raw value.
+bool SplitKeyLine(std::u16string_view line, std::u16string_view& key, std::u16string_view& value) {
+  const size_t eq = line.find(u'=');
+  if (eq == std::u16string_view::npos) return false;
+  key = TrimBlanks(line.substr(0, eq));
+  value = line.substr(eq + 1);
+  return true;
+}
+
+// Where a key stands in the lines: its section's header, the line after the
+// section's last key line, and the key's own line when it is there.
+struct Location {
+  std::optional<size_t> section, keyLine;
+  size_t insertAt = 0;
+};
+
+Location Find(const std::vector<std::u16string>& lines, std::u16string_view section, std::u16string_view key) {
+  Location at;
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (auto name = SectionName(lines[i])) {
+      if (inSection) break;  // only the first section of that name counts
+      inSection = SameTextAscii(*name, section);
+      if (inSection) at.section = i, at.insertAt = i + 1;
+      continue;
+    }
+    if (!inSection) continue;
+    std::u16string_view k, v;
+    if (SplitKeyLine(lines[i], k, v)) {
+      at.insertAt = i + 1;
+      if (SameTextAscii(k, key)) {
+        at.keyLine = i;
+        break;
+      }
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                    std::u16string_view defaultValue) const {
+  const auto lines = ReadLines(FileName_);
+  const Location at = Find(lines, section, key);
+  if (!at.keyLine) return std::u16string(defaultValue);
+  std::u16string_view k, value;
+  SplitKeyLine(lines[*at.keyLine], k, value);
+  value = TrimBlanks(value);
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::u16string(value.substr(0, MaxValueLength - 1));
+}
+
+int32_t TIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const {
+  return TryStrToInt(ReadString(section, key, u"")).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  auto lines = ReadLines(FileName_);
+  std::u16string keyLine(key);
+  keyLine += u'=';
+  // A line break in a value would start a line of its own and could forge keys.
+  for (char16_t c : value) keyLine += (c == u'\r' || c == u'\n') ? u' ' : c;
+
+  const Location at = Find(lines, section, key);
+  if (at.keyLine) {
+    lines[*at.keyLine] = std::move(keyLine);
+  } else if (at.section) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at.insertAt), std::move(keyLine));
+  } else {
+    std::u16string header(1, u'[');
+    header.append(section).push_back(u']');
+    lines.push_back(std::move(header));
+    lines.push_back(std::move(keyLine));
+  }
+  std::u16string text;
+  for (const auto& line : lines) text += line + u"\n";
+  try {
+    WriteFileReplacing(FileName_, EncodeText(text, TTextEncoding::Default));
+  } catch (const EQuorvelError&) {
+    throw ESettingsFileError("Unable to write to " + ToUtf8(FileName_));
+  }
+}
+
+void TIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(std::u16string_view section, std::u16string_view key, bool value) {
+  WriteString(section, key, value ? u"1" : u"0");
+}

@@ -1,0 +1,43 @@
+// The path rules of the system the program runs on: its delimiters, the names
+// it cannot hold, and the file names of the two programs. Everything that
+// splits or joins paths asks here, so a Windows build changes only this file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+inline constexpr char16_t PathDelim = u'\\';
+// The characters that end a folder part: the path and the drive delimiter.
+inline constexpr std::u16string_view PathDelimiters = u"\\:";
+inline constexpr std::u16string_view ConverterFileName = u"Quorvel.exe";
+inline constexpr std::u16string_view RegistrarFileName = u"Verbsmith.exe";
+#else
+inline constexpr char16_t PathDelim = u'/';
+inline constexpr std::u16string_view PathDelimiters = u"/";
+inline constexpr std::u16string_view ConverterFileName = u"quorvel";
+inline constexpr std::u16string_view RegistrarFileName = u"verbsmith";
+#endif
+
+inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }
+
+// Everything up to and including the last delimiter; empty when there is none.
+inline std::u16string ExtractFilePath(std::u16string_view path) {
+  const size_t at = path.find_last_of(PathDelimiters);
+  return at == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, at + 1));
+}
+
+// Everything after the last delimiter.
+inline std::u16string ExtractFileName(std::u16string_view path) {
+  const size_t at = path.find_last_of(PathDelimiters);
+  return std::u16string(at == std::u16string_view::npos ? path : path.substr(at + 1));
+}
+
+inline bool HasWildcards(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
+
+// A folder or file name the system cannot create. Linux forbids only "/" and
+// NUL, but a name with a wildcard in it is never meant as a real name: it is
+// what a pattern leaves behind, so it is refused here as Windows refuses it.
+inline bool IsInvalidName(std::u16string_view name) {
+  return name.find_first_of(std::u16string_view(u"*?\0", 3)) != std::u16string_view::npos;
+}

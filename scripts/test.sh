@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds, and runs the whole test suite twice: a release build, then
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+
+bash "$here/scripts/build.sh" build
+ctest --test-dir "$here/build" --output-on-failure -j2
+
+bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$here/build-sanitize" --output-on-failure -j2

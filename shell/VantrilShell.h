@@ -1,0 +1,19 @@
+// Shell services shared by both programs: the context-menu verb in the
+// registry, and opening a document or starting a program as the desktop would.
+#pragma once
+
+#include <string>
+
+// True when both context-menu command values (files and folders) hold
+// ExePath + " %1". Opens (and so creates) the keys with full access; keys
+// that cannot be opened are skipped. Raises ERegistryError on a value of
+// another type.
+bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string& Verb);
+
+// Writes ExePath + " %1" into both command values where it differs, and the
+// desktop's own context-menu entries. Raises ERegistryError as above.
+void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb);
+
+// Opens FileName with its default action without waiting. On failure shows
+// "Could not launch " + FileName under "Launch Error" and returns false.
+bool LaunchFile(const std::u16string& FileName);

@@ -1,0 +1,57 @@
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/VantrilStrings.h"
+
+TTempDir::TTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  Path_ = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ec;
+  // Folders a test made read-only must become writable again to be removed.
+  for (auto it = std::filesystem::recursive_directory_iterator(Path_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
+  std::filesystem::permissions(Path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(Path_, ec);
+}
+
+std::u16string TTempDir::Dir() const { return FromUtf8(Path_.string() + "/"); }
+std::u16string TTempDir::U(std::string_view name) const { return FromUtf8((Path_ / name).string()); }
+
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ReadPage(const std::filesystem::path& file) {
+  const std::string bytes = ReadBytes(file);
+  EXPECT_GE(bytes.size(), 2u);
+  if (bytes.size() < 2) return {};
+  EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << file;
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return ToUtf8(text);
+}
+
+std::u16string U16(std::string_view utf8) { return FromUtf8(utf8); }
+std::string U8(std::u16string_view utf16) { return ToUtf8(utf16); }

@@ -1,0 +1,35 @@
+// A fresh folder for one test, removed with everything in it afterwards,
+// and small helpers to put files there and read them back.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return Path_; }
+  // The folder as the program's strings hold it, ending with "/".
+  std::u16string Dir() const;
+  std::filesystem::path operator/(std::string_view name) const { return Path_ / name; }
+  // The file's path as the program's strings hold it.
+  std::u16string U(std::string_view name) const;
+
+ private:
+  std::filesystem::path Path_;
+};
+
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& file);
+// The text of a page written by the converter: UTF-16 LE after its mark,
+// returned as UTF-8; fails the test when the mark is missing.
+std::string ReadPage(const std::filesystem::path& file);
+
+// UTF-8 and UTF-16 for readable test tables.
+std::u16string U16(std::string_view utf8);
+std::string U8(std::u16string_view utf16);
