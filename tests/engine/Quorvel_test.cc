@@ -1,1 +1,191 @@
+#include "engine/Quorvel.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "common/Errors.h"
+#include "engine/Config.h"
+#include "tests/TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+const std::string kCredit = "<BR><A HREF=\"https://quorvel.example/\">Built by Quorvel</A>";
+
+Lines SplitPage(const std::string& page) {
+  Lines lines;
+  size_t start = 0;
+  for (size_t at; (at = page.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(page.substr(start, at - start));
+  EXPECT_EQ(start, page.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+// A program folder of its own with the settings a case gives.
+class ConverterTest : public ::testing::Test {
+ protected:
+  TTempDir Dir;
+  std::unique_ptr<TQuorvel> Quorvel;
+
+  void Settings(std::string_view options) {
+    WriteBytes(Dir / "quorvel.Ini", "[Options]\n" + std::string(options));
+    Quorvel.reset();
+    Quorvel = std::make_unique<TQuorvel>(Dir.Dir());
+  }
+  // Converts text (as raw bytes) and returns the page's lines; empty when no page was written.
+  Lines Convert(std::string_view bytes) {
+    if (!Quorvel) Settings("");
+    WriteBytes(Dir / "in.txt", bytes);
+    std::filesystem::remove(Dir / "out.html");
+    Quorvel->ConvertTextFileToHtmlFile(Dir.U("in.txt"), Dir.U("out.html"));
+    if (!std::filesystem::exists(Dir / "out.html")) return {};
+    return SplitPage(ReadPage(Dir / "out.html"));
+  }
+  // The lines between the BODY line and the credit line.
+  Lines Body(std::string_view bytes) {
+    Lines page = Convert(bytes);
+    EXPECT_GE(page.size(), 9u);
+    if (page.size() < 9) return page;
+    return Lines(page.begin() + 6, page.end() - 3);
+  }
+};
+
+}  // namespace
+
+TEST_F(ConverterTest, DefaultPageIsFramedEscapedAndTitled) {
+  EXPECT_EQ(Convert("Notes\r\na < b & c"),
+            (Lines{"<HTML>", "  <HEAD>", "    ", "    <TITLE>Notes</TITLE>", "  </HEAD>", "  <BODY>",
+                   "  <H4>Notes</H4>", "a &lt; b &amp; c<BR>", kCredit, "  </BODY>", "</HTML>"}));
+}
+
+TEST_F(ConverterTest, BodyLinesUnderEachMode) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* text;
+    Lines body;
+  };
+  const Case cases[] = {
+      {"link", "", "T\ngo http://x.org now", {"  <H4>T</H4>", "go <A HREF=\"http://x.org\">http://x.org</a> now<BR>"}},
+      {"link in new window", "LinksInNewWindow=1\n", "T\nhttp://x",
+       {"  <H4>T</H4>", "<A HREF=\"http://x\" TARGET=\"_blank\">http://x</a><BR>"}},
+      {"spaces", "", "T\na  b\na   b", {"  <H4>T</H4>", "a &nbsp;b<BR>", "a &nbsp; b<BR>"}},
+      {"bracketed address", "", "T\n<http://x>", {"  <H4>T</H4>", "&lt;<A HREF=\"http://x&gt;\">http://x&gt;</a><BR>"}},
+      {"linked title", "", "a  http://x", {"  <H4>a &nbsp;<A HREF=\"http://x\">http://x</a></H4>"}},
+      {"paragraphs with title", "Format=1\n", "T\n\na\nb\n\nc",
+       {"  <H4>T</H4><P>", "", "a<BR>", "b</P><P>", "", "c", "</P>"}},
+      {"paragraphs with title, no blank", "Format=1\n", "T\na", {"  <H4>T</H4><P>", "a", "</P>"}},
+      {"paragraphs without title", "Format=1\nFirstLineTitle=0\n", "a\nb", {"<P>a<BR>", "b", "</P>"}},
+      {"paragraphs without title, first line", "Format=1\nFirstLineTitle=0\n", "a  http://x",
+       {"<P>a &nbsp;<A HREF=\"http://x\">http://x</a>", "</P>"}},
+      {"line breaks without title", "FirstLineTitle=0\n", "see http://x\nsee http://x",
+       {"see http://x<BR>", "see <A HREF=\"http://x\">http://x</a><BR>"}},
+      {"preformatted", "Preformat=1\n", "T\na<b  c\nhttp://x",
+       {"    <PRE>", "  <H4>T</H4>", "a<b  c", "http://x", "    </PRE>"}},
+      {"preformatted, no title", "Preformat=1\nFirstLineTitle=0\n", "a  b\nc  d",
+       {"    <PRE>", "a &nbsp;b", "c  d", "    </PRE>"}},
+      {"other formatting, no title", "Format=2\nFirstLineTitle=0\n", "a  <b\nc\nd\n\ne",
+       {"a  &lt;b", "c<BR>", "d</P><P>", "", "e"}},
+      {"other formatting, title", "Format=7\n", "T\na\n\nb", {"  <H4>T</H4>", "a</P><P>", "", "b"}},
+      {"title size in lower case", "UpperCaseTags=0\nTitleSize=H2\n", "T", {"  <h2>T</h2>"}},
+  };
+  for (const auto& c : cases) {
+    Settings(c.options);
+    EXPECT_EQ(Body(c.text), c.body) << c.name;
+  }
+}
+
+TEST_F(ConverterTest, OtherFormattingEndsWithParagraphCredit) {
+  Settings("Format=2\n");
+  EXPECT_EQ(Convert("T").at(7), "<P><A HREF=\"https://quorvel.example/\">Built by Quorvel</A>");
+}
+
+TEST_F(ConverterTest, PreformattedCreditHasNoLineEnd) {
+  Settings("Preformat=1\n");
+  EXPECT_EQ(Convert("T").at(9), "<A HREF=\"https://quorvel.example/\">Built by Quorvel</A>");
+}
+
+TEST_F(ConverterTest, LowerCaseTagsKeepColorsAndFontName) {
+  Settings("UpperCaseTags=0\nColors=1\nDefaultFont=0\nFont=Tahoma\nFontSize=9\nBackground=#ABCDEF\n");
+  EXPECT_EQ(Convert("T\nx"),
+            (Lines{"<html>", "  <head>", "    ", "    <title>T</title>", "  </head>",
+                   "  <body bgcolor=\"#ABCDEF\" text=\"#000000\" link=\"#0000FF\" vlink=\"#663399\" alink=\"#FF0000\">",
+                   "    <font face=\"Tahoma\" size=9>", "  <h4>T</h4>", "x<br>", "    </font>",
+                   "<br><a href=\"https://quorvel.example/\">Built by Quorvel</a>", "  </body>", "</html>"}));
+}
+
+TEST_F(ConverterTest, ColorsFontAndCommentCredit) {
+  Settings("Colors=1\nDefaultFont=0\nFontSize=9\nQuorvelHyperlink=0\n");
+  EXPECT_EQ(Convert("T"),
+            (Lines{"<HTML>", "  <HEAD>", "    ", "    <TITLE>T</TITLE>", "  </HEAD>",
+                   "  <BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#663399\" ALINK=\"#FF0000\">",
+                   "    <FONT FACE=\"Tahoma\" SIZE=9>", "  <H4>T</H4>", "    </FONT>",
+                   "<!--Built by Quorvel - https://quorvel.example/ -->", "  </BODY>", "</HTML>"}));
+}
+
+TEST_F(ConverterTest, MetaTagsStandAsTheyAre) {
+  WriteBytes(Dir / "MetaTags.txt", "A\r\nB");
+  Settings("");
+  const Lines page = Convert("T");
+  EXPECT_EQ(Lines(page.begin(), page.begin() + 6), (Lines{"<HTML>", "  <HEAD>", "    A", "B", "", "    <TITLE>T</TITLE>"}));
+}
+
+TEST_F(ConverterTest, TemplateTakesBodyAtEveryPlaceholder) {
+  WriteBytes(Dir / "t.html", "<html>%B%<hr>%B%</html>\nend %b%");
+  Settings("ConversionMacro=%B%\nTemplateFileName=" + (Dir / "t.html").string() + "\nDefaultFont=0\nFontSize=9\n");
+  EXPECT_EQ(Convert("T\nx"), (Lines{"<html>    <FONT FACE=\"Tahoma\" SIZE=9>", "  <H4>T</H4>", "x<BR>", "<hr>    <FONT FACE=\"Tahoma\" SIZE=9>",
+                                   "  <H4>T</H4>", "x<BR>", "</html>", "end %b%", "    </FONT>"}));
+}
+
+TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
+  Settings("ConversionMacro=%B%\nTemplateFileName=" + (Dir / "none.html").string() + "\n");
+  EXPECT_EQ(Convert("T\nx"), (Lines{"  <H4>T</H4>", "x<BR>"}));
+}
+
+TEST_F(ConverterTest, UnusualTexts) {
+  EXPECT_EQ(Convert(""), Lines{});                            // zero bytes: nothing written
+  EXPECT_EQ(Convert("\xEF\xBB\xBF" "a\xFF"), Lines{});         // invalid after a UTF-8 mark
+  EXPECT_EQ(Convert("\r\n").at(3), "    <TITLE></TITLE>");  // one empty line: empty title
+  EXPECT_EQ(Convert(std::string("T\na\0b\0\nc", 9)).at(7), "a b <BR>");  // NUL read as a space
+  EXPECT_EQ(Convert("T\ncaf\xE9").at(7), "caf\xC3\xA9<BR>");    // Windows-1252 text
+  EXPECT_EQ(Convert(std::string("\xFF\xFE" "T\0\n\0" "\x00\xD8", 8)).at(7), "\xEF\xBF\xBD<BR>");  // lone surrogate survives
+}
+
+TEST_F(ConverterTest, OutputIsUtf16WithMark) {
+  Convert("\xE2\x82\xAC");
+  const std::string bytes = ReadBytes(Dir / "out.html");
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+  EXPECT_NE(bytes.find(std::string("<\0T\0I\0T\0L\0E\0>\0\xAC\x20", 16)), std::string::npos);
+}
+
+TEST_F(ConverterTest, UnreadableSourceRaisesAndWritesNothing) {
+  Settings("");
+  EXPECT_THROW(Quorvel->ConvertTextFileToHtmlFile(Dir.U("missing.txt"), Dir.U("out.html")), EFileOpenError);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "out.html"));
+}
+
+TEST_F(ConverterTest, FailedWriteKeepsExistingPage) {
+  Settings("");
+  WriteBytes(Dir / "in.txt", "T");
+  std::filesystem::create_directory(Dir / "page.html");
+  EXPECT_THROW(Quorvel->ConvertTextFileToHtmlFile(Dir.U("in.txt"), Dir.U("page.html")), EFileCreateError);
+  EXPECT_TRUE(std::filesystem::is_directory(Dir / "page.html"));
+}
+
+TEST(ConverterLifetime, OwnsTheSettings) {
+  TTempDir dir;
+  {
+    TQuorvel quorvel(dir.Dir());
+    ASSERT_TRUE(AppConfig);
+  }
+  EXPECT_FALSE(AppConfig);
+}
+
+TEST(ConverterLifetime, UnreadableMetaTagsFailsCreationAndReleasesSettings) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TTempDir dir;
+  WriteBytes(dir / "MetaTags.txt", "A");
+  std::filesystem::permissions(dir / "MetaTags.txt", std::filesystem::perms::none);
+  EXPECT_THROW(TQuorvel quorvel(dir.Dir()), EFileOpenError);
+  EXPECT_FALSE(AppConfig);
+}

@@ -1,1 +1,111 @@
+#include "platform/IniFile.h"
+
 #include <gtest/gtest.h>
+
+#include "common/Errors.h"
+#include "tests/TempDir.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  TTempDir Dir;
+  TIniFile Ini{Dir.U("s.ini")};
+  void Write(std::string_view text) { WriteBytes(Dir / "s.ini", text); }
+  std::string Read(const char* key) { return U8(Ini.ReadString(u"Options", U16(key), u"<default>")); }
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsDefault) {
+  EXPECT_EQ(Read("A"), "<default>");
+  Write("[Other]\nA=1\n");
+  EXPECT_EQ(Read("A"), "<default>");
+  Write("[Options]\nB=1\n");
+  EXPECT_EQ(Read("A"), "<default>");
+}
+
+TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {
+  Write(
+      "; comment\r\n"
+      "[options]\r\n"
+      "Empty=\r\n"
+      "  Spaced  =  a b  \r\n"
+      "Quoted=\"  x  \"\r\n"
+      "Single='y'\r\n"
+      "Half=\"z\r\n"
+      "CASE=upper\r\n"
+      "Dup=first\r\n"
+      "Dup=second\r\n"
+      "NoEquals\r\n"
+      "[Later]\r\n"
+      "Later=no\r\n"
+      "[OPTIONS]\r\n"
+      "Later=ignored");  // only the first section of a name counts; no final break
+  struct Case {
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {{"Empty", ""},     {"spaced", "a b"}, {"Quoted", "  x  "}, {"Single", "y"},
+                        {"Half", "\"z"},   {"case", "upper"}, {"Dup", "first"},     {"NoEquals", "<default>"},
+                        {"Later", "<default>"}};
+  for (const auto& c : cases) EXPECT_EQ(Read(c.key), c.expected) << c.key;
+}
+
+TEST_F(IniFileTest, LongValueReadsAsFirst2047Characters) {
+  Write("[Options]\nLong=" + std::string(5000, 'v') + "\n");
+  EXPECT_EQ(Read("Long"), std::string(2047, 'v'));
+}
+
+TEST_F(IniFileTest, IntegersAndBooleansFallBackToDefault) {
+  Write("[Options]\nYes=yes\nTwo=2\nZero=0\nHex=0x0C\nDollar=$0C\nEmpty=\nBig=99999999999\nNeg=-5\n");
+  EXPECT_FALSE(Ini.ReadBool(u"Options", u"Yes", false));
+  EXPECT_TRUE(Ini.ReadBool(u"Options", u"Yes", true));
+  EXPECT_TRUE(Ini.ReadBool(u"Options", u"Two", false));
+  EXPECT_FALSE(Ini.ReadBool(u"Options", u"Zero", true));
+  EXPECT_EQ(Ini.ReadInteger(u"Options", u"Hex", 9), 12);
+  EXPECT_EQ(Ini.ReadInteger(u"Options", u"Dollar", 9), 12);
+  EXPECT_EQ(Ini.ReadInteger(u"Options", u"Empty", 9), 9);
+  EXPECT_EQ(Ini.ReadInteger(u"Options", u"Big", 9), 9);
+  EXPECT_EQ(Ini.ReadInteger(u"Options", u"Neg", 9), -5);
+}
+
+TEST_F(IniFileTest, WritesCreateFileInWriteOrder) {
+  Ini.WriteString(u"Options", u"B", u"2");
+  Ini.WriteInteger(u"Options", u"A", -1);
+  Ini.WriteBool(u"Options", u"C", true);
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "[Options]\nB=2\nA=-1\nC=1\n");
+}
+
+TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
+  Write("; note\r\n[Other]\r\nA=other\r\n\r\n[Options]\r\nkeep=me\r\na=old\r\nz=last\r\n\r\n[Tail]\r\nT=1\r\n");
+  Ini.WriteString(u"Options", u"A", u"new");
+  Ini.WriteString(u"Options", u"Added", u"x");
+  Ini.WriteString(u"Fresh", u"K", u"v");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"),
+            "; note\n[Other]\nA=other\n\n[Options]\nkeep=me\nA=new\nz=last\nAdded=x\n\n[Tail]\nT=1\n[Fresh]\nK=v\n");
+  EXPECT_EQ(Read("a"), "new");
+}
+
+TEST_F(IniFileTest, ValueWithLineBreakCannotForgeAKey) {
+  Ini.WriteString(u"Options", u"A", u"x\nB=forged");
+  EXPECT_EQ(Read("B"), "<default>");
+}
+
+TEST_F(IniFileTest, UnicodeFileWithMarkIsRead) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : std::string("[Options]\r\nFont=Arial\r\n")) bytes += std::string{c, '\0'};
+  Write(bytes);
+  EXPECT_EQ(Read("Font"), "Arial");
+}
+
+TEST_F(IniFileTest, RefusedWriteRaisesSettingsError) {
+  WriteBytes(Dir / "file", "");
+  TIniFile bad(Dir.U("file/s.ini"));
+  try {
+    bad.WriteString(u"Options", u"A", u"1");
+    FAIL();
+  } catch (const ESettingsFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + (Dir / "file/s.ini").string());
+  }
+}
