@@ -33,6 +33,15 @@ inline std::u16string ExtractFileName(std::u16string_view path) {
   return std::u16string(at == std::u16string_view::npos ? path : path.substr(at + 1));
 }
 
+// Path with its extension (everything from the last "." after the last
+// delimiter) replaced by ext; ext is appended when there is no such ".".
+inline std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
+  const size_t dot = path.find_last_of(u'.');
+  const size_t delim = path.find_last_of(PathDelimiters);
+  const bool hasExt = dot != std::u16string_view::npos && (delim == std::u16string_view::npos || dot > delim);
+  return std::u16string(hasExt ? path.substr(0, dot) : path) + std::u16string(ext);
+}
+
 inline bool HasWildcards(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
 
 // A folder or file name the system cannot create. Linux forbids only "/" and

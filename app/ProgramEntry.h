@@ -1,0 +1,17 @@
+// The program entry of the converter: creates the converter, then converts
+// what the arguments name, refuses an HTML file, or hands over to the
+// interactive start.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The arguments after the program path as the converter counts them: empty
+// ones are dropped, as an empty quoted pair is on a command line.
+std::vector<std::u16string> CountedArguments(int argc, const char* const* argv);
+
+// Runs one mode to its end and returns the exit code: 0 after a normal end,
+// 1 after an error, which is shown in the "Application Error" box once the
+// converter has been freed. interactiveStart runs the fifth rule.
+int RunProgram(const std::vector<std::u16string>& args, const std::function<int()>& interactiveStart);

@@ -1,0 +1,84 @@
+#include "platform/DirectoryListing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "common/VantrilStrings.h"
+#include "platform/PathRules.h"
+
+bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
+  if (pattern == u"*.*") return true;
+  // Greedy matching with one backtrack point: linear for patterns with one
+  // star, and never worse than name length times pattern length.
+  size_t n = 0, p = 0, starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++n, ++p;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++, starN = n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1, n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
+  struct stat st;
+  if (::stat(ToUtf8(path).c_str(), &st) != 0) return false;
+  identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
+namespace {
+
+bool Describe(const std::u16string& path, TDirEntry& entry) {
+  struct stat st;
+  if (::stat(ToUtf8(path).c_str(), &st) != 0) {
+    // A dangling link is listed as a file; reading it then reports why.
+    if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
+  }
+  entry.IsFolder = S_ISDIR(st.st_mode);
+  entry.Identity = {st.st_dev, st.st_ino};
+  return true;
+}
+
+}  // namespace
+
+std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
+  std::vector<TDirEntry> entries;
+  const std::u16string folder = ExtractFilePath(Source);
+  const std::u16string pattern = ExtractFileName(Source);
+  if (pattern.empty()) return entries;
+
+  if (!HasWildcards(pattern)) {
+    TDirEntry entry;
+    entry.Name = pattern;
+    if (Describe(Source, entry)) entries.push_back(std::move(entry));
+    return entries;
+  }
+
+  struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.empty() ? "." : ToUtf8(folder).c_str()));
+  if (!dir) return entries;
+  std::vector<std::pair<std::string, TDirEntry>> found;  // raw name bytes, for the sort
+  while (const dirent* d = ::readdir(dir.get())) {
+    std::u16string name = FromUtf8(d->d_name);
+    if (!MatchesPattern(name, pattern)) continue;
+    TDirEntry entry;
+    entry.Name = std::move(name);
+    if (Describe(folder + entry.Name, entry)) found.emplace_back(d->d_name, std::move(entry));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries.reserve(found.size());
+  for (auto& f : found) entries.push_back(std::move(f.second));
+  return entries;
+}

@@ -1,0 +1,37 @@
+// The directory listing behind file-set conversion: the entries of one
+// folder whose names match a wildcard pattern, read whole and sorted.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Which file an entry is, for telling whether two paths name the same file.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// One entry of a listing.
+struct TDirEntry {
+  std::u16string Name;
+  bool IsFolder = false;  // a folder, or a link to one
+  TFileIdentity Identity;
+};
+
+// "*" matches any run of characters, "?" exactly one; "*.*" matches every
+// name, with or without a dot. Case-sensitive.
+bool MatchesPattern(std::u16string_view name, std::u16string_view pattern);
+
+// The entries matching Source: its last component is the pattern, the rest
+// the folder to list (the current folder when there is none). Without
+// wildcards it matches the one entry of that name. Hidden entries are
+// included, "." and ".." too when the pattern matches them. Sorted by name in
+// byte order; empty when nothing matches or the folder cannot be read.
+std::vector<TDirEntry> ListEntries(const std::u16string& Source);
+
+// The identity of the file a path names, links followed; false when none.
+bool IdentityOf(const std::u16string& path, TFileIdentity& identity);
