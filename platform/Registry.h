@@ -1,0 +1,101 @@
+// The classes root of the registry, kept as one text file in the per-user
+// data folder, since Linux has no registry. Keys are opened or created along
+// a path, each holds typed values (the default value has the empty name),
+// and a key that cannot be opened with full access cannot be opened at all.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+// The registry's type numbers of the value kinds the program knows.
+enum class TRegDataType : uint32_t {
+  rdUnknown = 0,
+  rdString = 1,
+  rdExpandString = 2,
+  rdBinary = 3,
+  rdInteger = 4,
+};
+
+// One stored value: its type number (any, not only the known ones) and its
+// bytes exactly as stored (strings as UTF-16 LE with their terminating NUL).
+struct TRegValue {
+  uint32_t Type = 0;
+  std::string Data;
+  bool operator==(const TRegValue&) const = default;
+};
+
+// A key below the classes root: its path as first written, and its values
+// by name.
+struct TRegKey {
+  std::u16string Path;
+  std::map<std::u16string, TRegValue> Values;
+};
+
+// The whole store in memory, keyed by the lower-case path (key names match
+// without regard to case, as the registry's do).
+struct TRegStore {
+  std::map<std::u16string, TRegKey> Keys;
+};
+
+// The store's text: a header line, then each key as "[HKEY_CLASSES_ROOT\path]"
+// followed by its values ("@=" for the default value, "\"name\"=" for others)
+// as "\"text\"", "dword:0000002a", "hex:01,02" or "hex(N):..." for type N.
+std::string FormatRegStore(const TRegStore& Store);
+// Reads that text; false when it is not a store (damaged, or another file).
+bool ParseRegStore(std::string_view Text, TRegStore& Store);
+
+// The registry object of the program: a current key below the classes root,
+// opened with full access. Every open and every write reads the store afresh,
+// and every change replaces the file whole (new file, then rename).
+class TRegistry {
+ public:
+  // The user's store: UserDataHome() + "quorvel/classes-root.reg".
+  TRegistry();
+  explicit TRegistry(std::u16string StoreFile);
+  virtual ~TRegistry() = default;
+
+  static std::u16string DefaultStoreFile();
+  const std::u16string& StoreFile() const { return StoreFile_; }
+
+  // Opens Key below the current key, or below the root when it starts with
+  // "\"; several levels at once are separated by "\". With CanCreate every
+  // missing level is created. False, with the current key unchanged, when
+  // the key is missing and not created, or cannot be opened with full access.
+  bool OpenKey(std::u16string_view Key, bool CanCreate);
+  // Back to the root.
+  void CloseKey() { CurrentPath_.clear(); }
+  // The current key's path below the root ("" for the root itself).
+  const std::u16string& CurrentPath() const { return CurrentPath_; }
+
+  bool ValueExists(std::u16string_view Name);
+  // rdUnknown for a missing value and for types the program does not know.
+  TRegDataType GetDataType(std::u16string_view Name);
+  // A plain or expandable string as stored (references not expanded), up to
+  // its first NUL; "" for a missing value or one holding no bytes. Raises
+  // ERegistryError "Invalid data type for '%s'" for any other value holding
+  // bytes, and "Failed to get data for '%s'" when the store cannot be read.
+  std::u16string ReadString(std::u16string_view Name);
+  // Write as the given type; raise "Failed to set data for '%s'" when the
+  // store refuses the write.
+  void WriteString(std::u16string_view Name, std::u16string_view Value);
+  void WriteExpandString(std::u16string_view Name, std::u16string_view Value);
+  void WriteInteger(std::u16string_view Name, int32_t Value);
+  void WriteBinaryData(std::u16string_view Name, std::string_view Bytes);
+  // Writes a value of any type number with raw bytes.
+  void WriteValue(std::u16string_view Name, const TRegValue& Value);
+
+ protected:
+  // Whether the key at Path may be opened with full access: the store can be
+  // read, and it and its folder can be written.
+  virtual bool MayOpenFullAccess(const std::u16string& Path);
+
+ private:
+  bool Load(TRegStore& Store) const;
+  bool Save(const TRegStore& Store) const;
+  const TRegValue* FindValue(const TRegStore& Store, std::u16string_view Name) const;
+
+  std::u16string StoreFile_;
+  std::u16string CurrentPath_;
+};
