@@ -1,0 +1,59 @@
+#include "shell/VantrilShell.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/ShellOpen.h"
+#ifndef _WIN32
+#include "shell/DesktopEntries.h"
+#endif
+
+namespace {
+
+// The entries for files of every type, then for folders.
+constexpr std::u16string_view ShellKeys[] = {u"\\*\\shell", u"\\Directory\\shell"};
+
+std::u16string CommandOf(const std::u16string& ExePath) { return ExePath + u" %1"; }
+
+// Opens a shell key and then Verb\command below it, both created when missing.
+bool OpenCommandKey(TRegistry& Reg, std::u16string_view ShellKey, const std::u16string& Verb) {
+  Reg.CloseKey();
+  return Reg.OpenKey(ShellKey, true) && Reg.OpenKey(Verb + u"\\command", true);
+}
+
+}  // namespace
+
+bool IsContextVerbRegistered(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb) {
+  const std::u16string command = CommandOf(ExePath);
+  bool result = false;
+  if (OpenCommandKey(Reg, ShellKeys[0], Verb)) result = Reg.ReadString(u"") == command;
+  // The folder value is read even when the file value already failed, so a
+  // bad value there raises all the same.
+  if (OpenCommandKey(Reg, ShellKeys[1], Verb)) result = (Reg.ReadString(u"") == command) && result;
+  return result;
+}
+
+void RegisterContextVerb(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb) {
+  const std::u16string command = CommandOf(ExePath);
+  for (std::u16string_view shellKey : ShellKeys)
+    if (OpenCommandKey(Reg, shellKey, Verb) && Reg.ReadString(u"") != command) Reg.WriteString(u"", command);
+}
+
+bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string& Verb) {
+  TRegistry reg;
+  return IsContextVerbRegistered(reg, ExePath, Verb);
+}
+
+void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb) {
+  TRegistry reg;
+  RegisterContextVerb(reg, ExePath, Verb);
+#ifndef _WIN32
+  // The file managers read their own entries, not our store.
+  WriteDesktopEntries(ExePath, Verb);
+#endif
+}
+
+bool LaunchFile(const std::u16string& FileName) {
+  if (ShellOpenDefault(FileName) > ShellErrorLimit) return true;
+  ShowMessage(u"Launch Error", u"Could not launch " + FileName);
+  return false;
+}
