@@ -1,0 +1,53 @@
+// A drop-down color button: shows the selected color and offers "Automatic",
+// a palette of 40 colors and "More Colors..." in its popup.
+#pragma once
+
+#include <QAbstractButton>
+#include <cstdint>
+
+class QFrame;
+
+// Picks one color value (0x00BBGGRR); ColorNone stands for no color.
+class TColorSelector : public QAbstractButton {
+  Q_OBJECT
+  Q_PROPERTY(int SelectedColor READ SelectedColor WRITE SetSelectedColor NOTIFY SelectedColorChanged)
+
+ public:
+  // The value for no color, the one "Automatic" gives.
+  static constexpr int32_t ColorNone = 0x1FFFFFFF;
+  static constexpr int PaletteRows = 5;
+  static constexpr int PaletteColumns = 8;
+  // The palette's HTML color texts, row by row.
+  static const char* const Palette[PaletteRows * PaletteColumns];
+
+  explicit TColorSelector(QWidget* parent = nullptr);
+
+  int32_t SelectedColor() const { return SelectedColor_; }
+  void SetSelectedColor(int32_t color);
+
+  // The popup window, a child of the selector (its buttons are found by name).
+  QFrame* Popup() const { return Popup_; }
+  // Shows the popup below the button.
+  void ShowPopup();
+  // Hides the popup and asks Qt's color dialog for any color.
+  void ChooseMoreColors();
+
+  QSize sizeHint() const override;
+
+  // "#RRGGBB" to a color value; ColorNone for anything else.
+  static int32_t ColorFromHtml(const QString& html);
+
+ signals:
+  void SelectedColorChanged(int color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildPopup();
+  void Pick(int32_t color);
+
+  int32_t SelectedColor_ = ColorNone;
+  QFrame* Popup_ = nullptr;
+};

@@ -1,0 +1,242 @@
+#include "app/fPrefs.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <exception>
+
+#include "app/ColorNames.h"
+#include "app/FontDialog.h"
+#include "common/Errors.h"
+#include "engine/Config.h"
+#include "platform/Dialogs.h"
+#include "shell/VantrilShell.h"
+#include "ui_fPrefs.h"
+
+namespace {
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// The memo keeps "\n" between lines; the settings keep CR LF.
+QString MemoFromSettings(const std::u16string& text) {
+  QString memo = Q(text);
+  memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  memo.replace(u'\r', u'\n');
+  return memo;
+}
+
+std::u16string SettingsFromMemo(QString memo) {
+  memo.replace(u'\n', QStringLiteral("\r\n"));
+  return memo.toStdU16String();
+}
+
+// A small "A" with a bar under it, the glyph of the font button.
+QIcon FontGlyph() {
+  QPixmap glyph(16, 16);
+  glyph.fill(Qt::transparent);
+  QPainter painter(&glyph);
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setBold(true);
+  font.setPixelSize(13);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(0, 0, 16, 14), Qt::AlignCenter, QStringLiteral("A"));
+  painter.fillRect(QRect(2, 14, 12, 2), Qt::darkBlue);
+  return QIcon(glyph);
+}
+
+}  // namespace
+
+TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPrefs>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(433, 420);
+
+  FontDialog1 = new TFontDialog(this);
+  FontDialog1->setObjectName("FontDialog1");
+
+  ui->rgFormat->SetItems({tr("Line Breaks"), tr("Paragraphs")}, 2);
+  // At creation the title size shows "H4" with no item selected.
+  ui->cbotitleSize->setCurrentIndex(-1);
+  ui->cbotitleSize->setEditText(QStringLiteral("H4"));
+  ui->spdbtnFont->setIcon(FontGlyph());
+  ui->bbtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ui->bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ui->bbtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+  // Check boxes run their handler on every change of state, from code too.
+  connect(ui->chkDefaults, &QCheckBox::toggled, this, [this] { Guarded([this] { chkDefaultsClick(); }); });
+  connect(ui->chkColors, &QCheckBox::toggled, this, [this] { Guarded([this] { chkColorsClick(); }); });
+  connect(ui->chkDefaultFont, &QCheckBox::toggled, this, [this] { Guarded([this] { chkDefaultFontClick(); }); });
+  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnOKClick(); }); });
+  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnCancelClick(); }); });
+  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnHelpClick(); }); });
+  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Guarded([this] { spdbtnFontClick(); }); });
+  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this,
+          [this] { Guarded([this] { edtTemplateFileNameChange(); }); });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+  Guarded([this] { FormShow(); });
+}
+
+TfrmPrefs::~TfrmPrefs() = default;
+
+void TfrmPrefs::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    QString text = QString::fromUtf8(e.what());
+    if (!text.isEmpty() && !text.endsWith(u'.')) text += u'.';
+    ShowError(u"Quorvel", text.toStdU16String());
+  }
+}
+
+void TfrmPrefs::LoadSettings() {
+  const TConfig& config = *AppConfig;
+  ui->chkDefaults->setChecked(false);
+  ui->chkColors->setChecked(config.UseColors);
+  ToggleColors();
+
+  QComboBox* titleSize = ui->cbotitleSize;
+  const int match = titleSize->findText(Q(config.TitleSize), Qt::MatchFixedString);  // letter case ignored
+  if (match >= 0)
+    titleSize->setCurrentIndex(match);
+  else if (titleSize->currentIndex() >= 0)
+    titleSize->setCurrentIndex(-1);  // empties the box
+
+  ui->chkConfirmFN->setChecked(config.ConfirmFilename);
+  ui->chkHTMLLink->setChecked(config.QuorvelHyperlink);
+  ui->chkFirstLineTitle->setChecked(config.FirstLineTitle);
+  ui->chkPre->setChecked(config.Preformat);
+  ui->chkDefaultFont->setChecked(config.DefaultFont);
+  ui->chkUpper->setChecked(config.UpperCaseTags);
+  ui->chkLinksInNewWindow->setChecked(config.LinksInNewWindow);
+
+  ui->ccboBack->SetSelectedColor(HtmlToColor(config.BackgroundColor));
+  ui->ccboText->SetSelectedColor(HtmlToColor(config.TextColor));
+  ui->ccboLinks->SetSelectedColor(HtmlToColor(config.LinkColor));
+  ui->ccboActive->SetSelectedColor(HtmlToColor(config.ActiveColor));
+  ui->ccboVisited->SetSelectedColor(HtmlToColor(config.VisitedColor));
+
+  ui->rgFormat->SetItemIndex(config.Formatting >= 1 ? 1 : 0);
+  FontDialog1->SetFont(*config.Font);
+  ui->edtConversionMacro->setText(Q(config.ConversionMacro));
+  ui->edtTemplateFileName->SetFileName(Q(config.TemplateFileName));
+  ui->edtFont->setText(Q(FontDialog1->Font().Name));
+  ui->memMeta->setPlainText(MemoFromSettings(config.MetaTags));
+}
+
+void TfrmPrefs::SaveSettings() {
+  TConfig& config = *AppConfig;
+  config.UseColors = ui->chkColors->isChecked();
+  config.TitleSize = ui->cbotitleSize->currentText().toStdU16String();
+  config.ConfirmFilename = ui->chkConfirmFN->isChecked();
+  config.QuorvelHyperlink = ui->chkHTMLLink->isChecked();
+  config.FirstLineTitle = ui->chkFirstLineTitle->isChecked();
+  config.Preformat = ui->chkPre->isChecked();
+  config.DefaultFont = ui->chkDefaultFont->isChecked();
+  config.UpperCaseTags = ui->chkUpper->isChecked();
+  config.LinksInNewWindow = ui->chkLinksInNewWindow->isChecked();
+  config.BackgroundColor = ColorToHtml(ui->ccboBack->SelectedColor());
+  config.TextColor = ColorToHtml(ui->ccboText->SelectedColor());
+  config.LinkColor = ColorToHtml(ui->ccboLinks->SelectedColor());
+  config.ActiveColor = ColorToHtml(ui->ccboActive->SelectedColor());
+  config.VisitedColor = ColorToHtml(ui->ccboVisited->SelectedColor());
+  config.Formatting = uint16_t(qMax(ui->rgFormat->ItemIndex(), 0));
+  *config.Font = FontDialog1->Font();
+  config.ConversionMacro = ui->edtConversionMacro->text().toStdU16String();
+  config.TemplateFileName = ui->edtTemplateFileName->FileName().toStdU16String();
+  config.MetaTags = SettingsFromMemo(ui->memMeta->toPlainText());
+  config.SaveSettings();
+}
+
+void TfrmPrefs::ToggleColors() {
+  const bool on = ui->chkColors->isChecked();
+  for (QWidget* control : std::initializer_list<QWidget*>{ui->Label1, ui->Label2, ui->Label4, ui->Label5, ui->Label6,
+                                                         ui->ccboBack, ui->ccboText, ui->ccboLinks, ui->ccboActive,
+                                                         ui->ccboVisited})
+    control->setEnabled(on);
+}
+
+void TfrmPrefs::FormShow() {
+  LoadSettings();
+  chkDefaultFontClick();
+  ui->edtTemplateFileName->SetInitialDir(Q(AppConfig->LastTemplateFolderUsed));
+  ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
+}
+
+void TfrmPrefs::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) Guarded([this] { FormShow(); });
+}
+
+void TfrmPrefs::closeEvent(QCloseEvent* event) {
+  // The close box closes without saving or reloading.
+  event->accept();
+  emit Closed();
+}
+
+void TfrmPrefs::reject() { ui->bbtnCancel->click(); }
+
+void TfrmPrefs::bbtnOKClick() {
+  SaveSettings();
+  close();
+}
+
+void TfrmPrefs::bbtnCancelClick() {
+  LoadSettings();
+  close();
+}
+
+void TfrmPrefs::bbtnHelpClick() { LaunchFile(AppDir + u"quorvel.htm"); }
+
+void TfrmPrefs::chkDefaultsClick() {
+  ui->chkColors->setChecked(false);
+  ToggleColors();
+  ui->chkConfirmFN->setChecked(true);
+  ui->chkHTMLLink->setChecked(true);
+  ui->chkFirstLineTitle->setChecked(true);
+  ui->chkPre->setChecked(false);
+  ui->chkDefaultFont->setChecked(true);
+  chkDefaultFontClick();
+  ui->edtFont->setText(QStringLiteral("Tahoma"));
+  TFont font = FontDialog1->Font();
+  font.Name = u"Tahoma";
+  font.Size = 8;
+  FontDialog1->SetFont(font);
+  ui->ccboBack->SetSelectedColor(HtmlToColor(u"#FFFFFF"));
+  ui->ccboText->SetSelectedColor(HtmlToColor(u"#000000"));
+  ui->ccboLinks->SetSelectedColor(HtmlToColor(u"#0000FF"));
+  ui->ccboActive->SetSelectedColor(HtmlToColor(u"#FF0000"));
+  ui->ccboVisited->SetSelectedColor(HtmlToColor(u"#663399"));
+  ui->rgFormat->SetItemIndex(0);
+  ui->edtConversionMacro->clear();
+  ui->memMeta->clear();
+}
+
+void TfrmPrefs::chkColorsClick() { ToggleColors(); }
+
+void TfrmPrefs::chkDefaultFontClick() {
+  const bool own = !ui->chkDefaultFont->isChecked();
+  ui->edtFont->setEnabled(own);
+  ui->spdbtnFont->setEnabled(own);
+}
+
+void TfrmPrefs::spdbtnFontClick() {
+  FontDialog1->SetShowApply(true);
+  FontDialog1->Execute();
+  ui->edtFont->setText(Q(FontDialog1->Font().Name));
+}
+
+void TfrmPrefs::edtTemplateFileNameChange() {
+  // Before FormShow has set the picker's starting folder it is still empty;
+  // copying it then would lose the remembered folder.
+  const QString start = ui->edtTemplateFileName->InitialDir();
+  if (!start.isEmpty()) AppConfig->LastTemplateFolderUsed = start.toStdU16String();
+}
