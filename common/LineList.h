@@ -8,22 +8,38 @@
 
 #include "common/TextEncoding.h"
 
-// Calls onLine(std::u16string_view) for each line of text, split at CR LF, a
-// lone CR and a lone LF. A break at the very end adds no empty line; a NUL
-// ends the text (the part of its line before it is the last line).
+// Reads the lines of a text one after another, split at CR LF, a lone CR
+// and a lone LF. A break at the very end adds no empty line; a NUL ends the
+// text (the part of its line before it is the last line).
+class TLineReader {
+ public:
+  explicit TLineReader(std::u16string_view text) {
+    const size_t nul = text.find(u'\0');
+    if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+    P_ = text.data();
+    End_ = P_ + text.size();
+  }
+  // The next line, or false at the end of the text.
+  bool Next(std::u16string_view& line) {
+    if (P_ >= End_) return false;
+    const char16_t* start = P_;
+    while (P_ < End_ && *P_ != u'\r' && *P_ != u'\n') ++P_;
+    line = std::u16string_view(start, static_cast<size_t>(P_ - start));
+    if (P_ < End_ && *P_ == u'\r') ++P_;
+    if (P_ < End_ && *P_ == u'\n') ++P_;
+    return true;
+  }
+
+ private:
+  const char16_t* P_;
+  const char16_t* End_;
+};
+
+// Calls onLine(std::u16string_view) for each line of text, as TLineReader splits it.
 template <typename OnLine>
 void ForEachLine(std::u16string_view text, OnLine&& onLine) {
-  const size_t nul = text.find(u'\0');
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  while (p < end) {
-    const char16_t* start = p;
-    while (p < end && *p != u'\r' && *p != u'\n') ++p;
-    onLine(std::u16string_view(start, static_cast<size_t>(p - start)));
-    if (p < end && *p == u'\r') ++p;
-    if (p < end && *p == u'\n') ++p;
-  }
+  TLineReader reader(text);
+  for (std::u16string_view line; reader.Next(line);) onLine(line);
 }
 
 // The text a line list holds after its text was set to text.

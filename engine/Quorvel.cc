@@ -1,7 +1,6 @@
 #include "engine/Quorvel.h"
 
 #include <bit>
-#include <vector>
 
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
@@ -34,15 +33,45 @@ class TPage {
     Text_.append(line);
     Text_.append(u"\r\n");
   }
-  // The line is written straight into the page by build(out).
-  template <typename Build>
-  void LineBuiltBy(Build build) {
-    build(Text_);
-    Text_.append(u"\r\n");
-  }
+  std::u16string& Text() { return Text_; }
 
  private:
   std::u16string& Text_;
+};
+
+// The text lines of the page with one line of lookahead; each line comes as
+// step 2 leaves it: escaped unless preformatted.
+class TBodyLines {
+ public:
+  TBodyLines(std::u16string_view text, bool preformat) : Reader_(text), Preformat_(preformat) {
+    HasNext_ = Reader_.Next(Next_);
+  }
+  bool More() const { return HasNext_; }
+  // The next raw line, which must be there.
+  std::u16string_view PeekRaw() const { return Next_; }
+  std::u16string_view Take() {
+    if (Preformat_) {
+      Current_.assign(Next_);
+    } else {
+      Current_.clear();
+      AppendHtmlEncoded(Current_, Next_);
+    }
+    HasNext_ = Reader_.Next(Next_);
+    return Current_;
+  }
+  // Takes the next line without escaping, for lines that go out unchanged.
+  std::u16string_view TakeRaw() {
+    const std::u16string_view line = Next_;
+    HasNext_ = Reader_.Next(Next_);
+    return line;
+  }
+
+ private:
+  TLineReader Reader_;
+  bool Preformat_;
+  bool HasNext_ = false;
+  std::u16string_view Next_;
+  std::u16string Current_;
 };
 
 // Appends LinkUrls(SpacesToNbsp(line)).
@@ -56,27 +85,14 @@ void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLink
   AppendLinkUrls(out, line, style);
 }
 
-// Appends the text lines of the page (no frame, font or template) and
-// returns FirstLine, the first line with its spaces kept, for the title.
-std::u16string BuildBody(const std::vector<std::u16string_view>& raw, std::u16string& body) {
+// Appends the text lines of the page (no frame, font or template). L0 is the
+// first line as step 2 leaves it, FirstLine the same with its spaces kept;
+// lines holds the lines after it.
+void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyLines& lines, TPage& page) {
   const TConfig& C = *AppConfig;
   const bool upper = C.UpperCaseTags;
   const TLinkStyle style{upper, C.LinksInNewWindow};
   auto tag = [upper](std::u16string_view t) { return CaseTag(t, upper); };
-  const size_t n = raw.size();
-  TPage page(body);
-
-  std::u16string encoded, scratch;
-  // Line k as step 2 leaves it: escaped unless preformatted.
-  auto line = [&](size_t k) -> std::u16string_view {
-    if (C.Preformat) return raw[k];
-    encoded.clear();
-    AppendHtmlEncoded(encoded, raw[k]);
-    return encoded;
-  };
-
-  const std::u16string L0(line(0));
-  const std::u16string FirstLine = SpacesToNbsp(L0);
   const std::u16string LineEnd = C.Preformat ? u"" : (C.Formatting == 0 ? tag(u"<BR>") : tag(u"<P>"));
 
   std::u16string first;
@@ -92,69 +108,68 @@ std::u16string BuildBody(const std::vector<std::u16string_view>& raw, std::u16st
   if (C.Preformat) {
     page.Line(tag(u"    <PRE>"));
     page.Line(first);
-    for (size_t k = 1; k < n; ++k) page.Line(raw[k]);
+    while (lines.More()) page.Line(lines.TakeRaw());
     page.Line(tag(u"    </PRE>"));
-    return FirstLine;
+    return;
   }
 
-  size_t i = 1;
+  // The first line goes through the loop below like any other when the
+  // paragraph mode opens the body with it; otherwise it stands as it is now.
+  bool firstInLoop = false;
   if (C.FirstLineTitle && C.Formatting == 1) {
     first += LineEnd;
   } else if (C.Formatting == 1) {
     first = LineEnd + FirstLine;
-    i = 0;
+    firstInLoop = true;
   }
-  if (i == 1) page.Line(first);
-  if (C.FirstLineTitle && C.Formatting == 1 && i < n && IsBlankLine(raw[i])) {
-    page.Line(line(i));  // the blank line after the heading stays as it is
-    ++i;
+  if (!firstInLoop) {
+    page.Line(first);
+    if (C.FirstLineTitle && C.Formatting == 1 && lines.More() && IsBlankLine(lines.PeekRaw()))
+      page.Line(lines.Take());  // the blank line after the heading stays as it is
   }
+
   const std::u16string paraBreak = tag(u"</P><P>"), lineBreak = tag(u"<BR>");
-  while (i < n) {
-    const std::u16string_view current = i == 0 ? std::u16string_view(first) : line(i);
-    size_t step = 1;
-    page.LineBuiltBy([&](std::u16string& out) {
-      AppendNbspLinked(out, current, style, scratch);
-      if (C.Formatting == 0) {
-        out.append(LineEnd);
-      } else if (i + 1 < n && IsBlankLine(raw[i + 1])) {
-        out.append(paraBreak);
-        step = 2;
-      } else if (i + 1 < n) {
-        out.append(lineBreak);
-      }
-    });
-    if (step == 2) page.Line(line(i + 1));
-    i += step;
+  std::u16string scratch;
+  std::u16string& out = page.Text();
+  while (firstInLoop || lines.More()) {
+    const std::u16string_view current = firstInLoop ? std::u16string_view(first) : lines.Take();
+    firstInLoop = false;
+    AppendNbspLinked(out, current, style, scratch);
+    bool blankFollows = false;
+    if (C.Formatting == 0) {
+      out.append(LineEnd);
+    } else if (lines.More() && IsBlankLine(lines.PeekRaw())) {
+      out.append(paraBreak);
+      blankFollows = true;
+    } else if (lines.More()) {
+      out.append(lineBreak);
+    }
+    out.append(u"\r\n");
+    if (blankFollows) page.Line(lines.Take());  // passed over, left as it is
   }
   if (C.Formatting == 1) page.Line(tag(u"</P>"));
-  return FirstLine;
 }
 
 }  // namespace
 
 std::u16string BuildHtmlPage(std::u16string_view text) {
-  std::vector<std::u16string_view> raw;
-  ForEachLine(text, [&](std::u16string_view line) { raw.push_back(line); });
-  if (raw.empty()) return {};
-
   const TConfig& C = *AppConfig;
+  TBodyLines lines(text, C.Preformat);
+  if (!lines.More()) return {};
+  const std::u16string L0(lines.Take());
+  const std::u16string FirstLine = SpacesToNbsp(L0);
+
   const bool upper = C.UpperCaseTags;
   auto tag = [upper](std::u16string_view t) { return CaseTag(t, upper); };
-
-  std::u16string body;
-  body.reserve(text.size() + text.size() / 8 + 64);
   std::u16string fontLine;
   if (!C.DefaultFont)
     fontLine = tag(u"    <FONT FACE=\"") + C.Font->Name + tag(u"\" SIZE=") + IntToStr(C.Font->Size) + u">";
 
+  // Escapes, spaces and links make a page somewhat longer than its text.
   std::u16string page(1, u'\uFEFF');
+  page.reserve(text.size() + text.size() / 4 + 1024 + C.MetaTags.size());
   TPage out(page);
   if (C.ConversionMacro.empty()) {
-    // The head comes before the body but its title needs the body's first
-    // line: build the body aside, then join.
-    const std::u16string FirstLine = BuildBody(raw, body);
-    page.reserve(1 + body.size() + 512 + C.MetaTags.size());
     out.Line(tag(u"<HTML>"));
     out.Line(tag(u"  <HEAD>"));
     out.Line(u"    " + C.MetaTags);
@@ -168,8 +183,7 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
       out.Line(tag(u"  <BODY>"));
     }
     if (!C.DefaultFont) out.Line(fontLine);
-    page.append(body);
-    body = std::u16string();
+    BuildBody(L0, FirstLine, lines, out);
     if (!C.DefaultFont) out.Line(tag(u"    </FONT>"));
     const std::u16string LineEnd = C.Preformat ? u"" : (C.Formatting == 0 ? tag(u"<BR>") : tag(u"<P>"));
     if (C.QuorvelHyperlink)
@@ -182,13 +196,16 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
     return page;
   }
 
-  if (!C.DefaultFont) TPage(body).Line(fontLine);
-  BuildBody(raw, body);
-  std::u16string templateText;
+  // Template mode: the body is built aside, then poured into the template
+  // at every placeholder, left to right, without searching the inserted text
+  // again; the result is split into lines anew.
+  std::u16string body;
+  TPage bodyPage(body);
+  if (!C.DefaultFont) bodyPage.Line(fontLine);
+  BuildBody(L0, FirstLine, lines, bodyPage);
   if (FileExists(C.TemplateFileName)) {
+    std::u16string templateText;
     LoadTextFile(C.TemplateFileName, templateText);
-    // Every placeholder takes the body, left to right; the inserted text is
-    // not searched again. The result is split into lines anew.
     std::u16string filled;
     size_t i = 0;
     for (size_t at; (at = templateText.find(C.ConversionMacro, i)) != std::u16string::npos;
@@ -198,6 +215,7 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
     }
     filled.append(templateText, i);
     body = std::u16string();
+    page.shrink_to_fit();
     AppendNormalizedText(page, filled);
   } else {
     page.append(body);
