@@ -1,5 +1,6 @@
 #include "common/VantrilStrings.h"
 
+#include <cstring>
 #include <limits>
 
 int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
@@ -56,19 +57,39 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
 }  // namespace
 
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Every byte gives at most one UTF-16 unit: size once, write through a
+  // pointer, cut to the written length.
+  std::u16string out(s.size(), u'\0');
+  char16_t* p = out.data();
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
   size_t i = 0;
-  while (i < s.size()) {
-    // Runs of ASCII are the common case: copy them without decoding.
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) out.push_back(static_cast<char16_t>(s[i++]));
-    if (i == s.size()) break;
+  while (i < n) {
+    // Runs of ASCII are the common case: eight bytes at a time while no high
+    // bit is set, then byte by byte.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) p[k] = in[i + k];
+      p += 8;
+      i += 8;
+    }
+    while (i < n && in[i] < 0x80) *p++ = in[i++];
+    if (i == n) break;
     char32_t cp;
     const size_t len = DecodeOne(s, i, cp);
     if (len == 0) return std::nullopt;
-    AppendCodePoint(out, cp);
+    if (cp < 0x10000) {
+      *p++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
     i += len;
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "common/VantrilStrings.h"
 
@@ -11,6 +13,40 @@ constexpr std::array<std::u16string_view, 9> kSchemes = {u"http://",  u"https://
                                                           u"gopher://", u"telnet://", u"wais://",
                                                           u"nntp://",  u"mailto:",  u"file://"};
 
+// Extra units that escaping adds for c.
+constexpr size_t EscapeExtra(char16_t c) {
+  return (c == u'"') * 5 + (c == u'&') * 4 + (c == u'<' || c == u'>') * 3;
+}
+
+constexpr bool IsEscaped(char16_t c) {
+  // '"', '&', '<' and '>' are all below 64: one bit test per unit.
+  constexpr uint64_t kMask = (1ull << u'"') | (1ull << u'&') | (1ull << u'<') | (1ull << u'>');
+  return c < 64 && ((kMask >> c) & 1);
+}
+
+constexpr std::u16string_view EscapeOf(char16_t c) {
+  switch (c) {
+    case u'"': return u"&quot;";
+    case u'&': return u"&amp;";
+    case u'<': return u"&lt;";
+    default: return u"&gt;";
+  }
+}
+
+// Bit k set when S holds kSchemes[k]. Every scheme holds a colon, so only the
+// text around each colon is compared.
+unsigned SchemesIn(std::u16string_view S) {
+  unsigned found = 0;
+  for (size_t colon = S.find(u':'); colon != std::u16string_view::npos; colon = S.find(u':', colon + 1)) {
+    for (size_t k = 0; k < kSchemes.size(); ++k) {
+      const std::u16string_view scheme = kSchemes[k];
+      const size_t before = scheme.find(u':');
+      if (colon >= before && S.substr(colon - before, scheme.size()) == scheme) found |= 1u << k;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
@@ -18,30 +54,28 @@ std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
 }
 
 void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
-  // Size the result exactly in a first pass, so it is allocated once.
+  // Size the result exactly in a first pass, so it is allocated once. The
+  // count has no branches, so the compiler can run it several units at a time.
   size_t extra = 0;
-  for (char16_t c : S) {
-    switch (c) {
-      case u'"': extra += 5; break;
-      case u'&': extra += 4; break;
-      case u'<':
-      case u'>': extra += 3; break;
-      default: break;
-    }
+  for (char16_t c : S) extra += EscapeExtra(c);
+  if (extra == 0) {
+    out.append(S);
+    return;
   }
   const size_t at = out.size();
   out.resize(at + S.size() + extra);
   char16_t* p = out.data() + at;
-  auto put = [&p](std::u16string_view piece) { p = std::copy(piece.begin(), piece.end(), p); };
-  for (char16_t c : S) {
-    switch (c) {
-      case u'"': put(u"&quot;"); break;
-      case u'&': put(u"&amp;"); break;
-      case u'<': put(u"&lt;"); break;
-      case u'>': put(u"&gt;"); break;
-      default: *p++ = c;
-    }
+  const char16_t* run = S.data();
+  const char16_t* const end = run + S.size();
+  // Copy the runs between special characters whole.
+  for (const char16_t* q = run; q < end; ++q) {
+    if (!IsEscaped(*q)) continue;
+    p = std::copy(run, q, p);
+    const std::u16string_view piece = EscapeOf(*q);
+    p = std::copy(piece.begin(), piece.end(), p);
+    run = q + 1;
   }
+  std::copy(run, end, p);
 }
 
 std::u16string HtmlEncode(std::u16string_view S) {
@@ -50,18 +84,23 @@ std::u16string HtmlEncode(std::u16string_view S) {
   return out;
 }
 
-void NulsToSpaces(std::u16string& S) { std::replace(S.begin(), S.end(), u'\0', u' '); }
+void NulsToSpaces(std::u16string& S) {
+  // NULs are rare: find the first before writing anything.
+  const auto first = std::find(S.begin(), S.end(), u'\0');
+  std::replace(first, S.end(), u'\0', u' ');
+}
 
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
-  size_t i = 0;
-  while (i < S.size()) {
-    const size_t pair = S.find(u"  ", i);
-    if (pair == std::u16string_view::npos) break;
-    out.append(S.substr(i, pair + 1 - i));
+  const char16_t* run = S.data();
+  const char16_t* const end = run + S.size();
+  for (const char16_t* q = run; q + 1 < end; ++q) {
+    if (q[0] != u' ' || q[1] != u' ') continue;
+    out.append(run, static_cast<size_t>(q + 1 - run));
     out.append(u"&nbsp;");
-    i = pair + 2;
+    ++q;  // the second space is replaced, the search goes on after it
+    run = q + 1;
   }
-  out.append(S.substr(i));
+  out.append(run, static_cast<size_t>(end - run));
 }
 
 std::u16string SpacesToNbsp(std::u16string_view S) {
@@ -105,16 +144,24 @@ std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, con
 }
 
 void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle& style) {
-  // Every scheme holds a colon: a line without one has nothing to link.
-  if (S.find(u':') == std::u16string_view::npos) {
+  // Linking copies addresses and adds tags that hold no letter before a
+  // colon, so a scheme that the line does not hold never appears on the way:
+  // only the schemes found up front need a pass, and a line without any is
+  // copied as it is.
+  const unsigned found = SchemesIn(S);
+  if (found == 0) {
     out.append(S);
     return;
   }
+  if ((found & (found - 1)) == 0) {
+    AppendLinkScheme(out, S, kSchemes[static_cast<size_t>(std::countr_zero(found))], style);
+    return;
+  }
   std::u16string current(S), next;
-  for (const auto scheme : kSchemes) {
-    if (current.find(scheme) == std::u16string::npos) continue;
+  for (size_t k = 0; k < kSchemes.size(); ++k) {
+    if (!(found & (1u << k))) continue;
     next.clear();
-    AppendLinkScheme(next, current, scheme, style);
+    AppendLinkScheme(next, current, kSchemes[k], style);
     current.swap(next);
   }
   out.append(current);
