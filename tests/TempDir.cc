@@ -28,6 +28,16 @@ TTempDir::~TTempDir() {
 std::u16string TTempDir::Dir() const { return FromUtf8(Path_.string() + "/"); }
 std::u16string TTempDir::U(std::string_view name) const { return FromUtf8((Path_ / name).string()); }
 
+void MakeTree(const std::filesystem::path& root, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    std::filesystem::create_directories((root / name).parent_path());
+    if (std::string_view(name).back() == '/')
+      std::filesystem::create_directories(root / name);
+    else
+      WriteBytes(root / name, std::string("text of ") + name);
+  }
+}
+
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ class TTempDir {
  private:
   std::filesystem::path Path_;
 };
+
+// Makes files and folders below root: a name ending with "/" is a folder,
+// any other a file holding "text of " + its name. Missing parents are made.
+void MakeTree(const std::filesystem::path& root, std::initializer_list<const char*> names);
 
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& file);

@@ -19,15 +19,7 @@ class ProgramEntryTest : public ::testing::Test {
 
   void SetUp() override { fs::create_directories(Work); }
   void Settings(std::string_view options) { WriteBytes(Root / "prog/quorvel.Ini", "[Options]\n" + std::string(options)); }
-  void Files(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      fs::create_directories((Work / name).parent_path());
-      if (std::string_view(name).back() == '/')
-        fs::create_directories(Work / name);
-      else
-        WriteBytes(Work / name, std::string("Title of ") + name + "\nbody");
-    }
-  }
+  void Files(std::initializer_list<const char*> names) { MakeTree(Work, names); }
   TProgramResult Run(std::vector<std::string> args) { return RunProgramFile(Program, args, Work, Root.Path()); }
   bool Made(const char* name) { return fs::exists(Work / name); }
 };

@@ -27,15 +27,7 @@ class FileSetTest : public ::testing::Test {
     WriteBytes(Program / "quorvel.Ini", "[Options]\n" + std::string(options));
     Converter = std::make_unique<TQuorvel>(Program.Dir());
   }
-  void Files(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      fs::create_directories((Work / name).parent_path());
-      if (std::string_view(name).back() == '/')
-        fs::create_directories(Work / name);
-      else
-        WriteBytes(Work / name, std::string("text of ") + name);
-    }
-  }
+  void Files(std::initializer_list<const char*> names) { MakeTree(Work.Path(), names); }
   // Every file and folder below the work folder, folders ending with "/".
   std::set<std::string> Tree() {
     std::set<std::string> all;
