@@ -9,6 +9,12 @@
 
 namespace {
 
+// The application object made here (none when the program made its own).
+QApplication*& OwnApplication() {
+  static QApplication* app = nullptr;
+  return app;
+}
+
 QString ToQString(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
 // The longest text the prompt accepts.
@@ -56,11 +62,13 @@ QApplication& EnsureApplication() {
   static int argc = 1;
   static char name[] = "quorvel";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: a box can still be needed while the program ends (the
-  // error box after the converter is freed), and destroying it among the
-  // static objects at exit would outlive the parts of Qt it relies on.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  OwnApplication() = new QApplication(argc, argv);
+  return *OwnApplication();
+}
+
+void ReleaseApplication() {
+  delete OwnApplication();
+  OwnApplication() = nullptr;
 }
 
 std::unique_ptr<TDialogBackend> MakeQtDialogs() { return std::make_unique<TQtDialogs>(); }

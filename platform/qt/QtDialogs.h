@@ -10,8 +10,13 @@ class QApplication;
 
 // The one application object, created on the first call (the program's own
 // arguments are not passed on: the program entry has read them already).
-// It lives until the program ends. Nothing here starts its event loop.
+// Nothing here starts its event loop.
 QApplication& EnsureApplication();
+
+// Destroys the application object that EnsureApplication made, if any; a
+// later dialog makes a new one. Call it at the end of main: left to the
+// exit handlers, its destruction would outlive parts of Qt it relies on.
+void ReleaseApplication();
 
 // Modal Qt boxes and the text prompt; creates the application on first use.
 std::unique_ptr<TDialogBackend> MakeQtDialogs();

@@ -1,0 +1,100 @@
+#include "app/InteractiveStart.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "app/fPrefs.h"
+#include "common/Errors.h"
+#include "platform/PathRules.h"
+#include "platform/ProgramPath.h"
+#include "platform/Registry.h"
+#include "shell/VantrilShell.h"
+#include "tests/app/GuiTest.h"
+
+namespace {
+
+// A program folder and a registry store of its own (in a data folder that
+// stands for the user's).
+struct TStart : TProgramFolder {
+  TStart() { Env.Set("XDG_DATA_HOME", Data.Path().string()); }
+  TTempDir Data;
+  TScopedEnv Env;
+  std::string Registrar() const { return U8(ProgramDir()) + U8(RegistrarFileName); }
+};
+
+// Presses the window's button once it shows; records what had happened by then.
+struct TWindowSeen {
+  bool Shown = false;
+  size_t LaunchesBefore = 0;
+  QString Title;
+};
+void PressWhenShown(const char* button, TStart& s, TWindowSeen& seen) {
+  WhenTopLevel<TfrmPrefs>([button, &s, &seen](TfrmPrefs* form) {
+    seen.Shown = true;
+    seen.LaunchesBefore = s.Shell->Requests.size();
+    seen.Title = form->windowTitle();
+    Child<QPushButton>(form, button)->click();
+  });
+}
+
+TEST(InteractiveStart, MissingEntriesStartTheRegistrarThenTheWindow) {
+  TStart s;
+  TWindowSeen seen;
+  PressWhenShown("bbtnOK", s, seen);
+  EXPECT_EQ(RunInteractiveStart(), 0);
+  EXPECT_TRUE(seen.Shown);
+  EXPECT_EQ(seen.Title, "Quorvel Preferences");
+  EXPECT_EQ(seen.LaunchesBefore, 1u);
+  EXPECT_EQ(s.Shell->Requests, std::vector<std::string>{s.Registrar()});
+  EXPECT_EQ(s.IniValue("TitleSize"), "H4");  // OK saved
+}
+
+TEST(InteractiveStart, RegisteredEntriesStartNothing) {
+  TStart s;
+  RegisterContextVerb(ProgramPath(), u"Quorvel");
+  TWindowSeen seen;
+  PressWhenShown("bbtnCancel", s, seen);
+  EXPECT_EQ(RunInteractiveStart(), 0);
+  EXPECT_TRUE(seen.Shown);
+  EXPECT_TRUE(s.Shell->Requests.empty());
+  EXPECT_FALSE(std::filesystem::exists(s.Ini()));  // Cancel saved nothing
+}
+
+TEST(InteractiveStart, FailedLaunchIsReportedAndTheWindowOpens) {
+  TStart s;
+  s.Shell->Code = ShellAccessDenied;
+  TWindowSeen seen;
+  PressWhenShown("bbtnCancel", s, seen);
+  EXPECT_EQ(RunInteractiveStart(), 0);
+  EXPECT_TRUE(seen.Shown);
+  ASSERT_EQ(s.Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(s.Dialogs->Boxes[0].Caption, "Launch Error");
+  EXPECT_EQ(s.Dialogs->Boxes[0].Text, "Could not launch " + s.Registrar());
+}
+
+TEST(InteractiveStart, BadCommandValueEndsBeforeTheWindow) {
+  // A number where the folders' command should be: raised even though the
+  // files' entry already fails the comparison.
+  TStart s;
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(u"\\Directory\\shell\\Quorvel\\command", true));
+  reg.WriteInteger(u"", 7);
+  EXPECT_THROW(RunInteractiveStart(), ERegistryError);
+  EXPECT_TRUE(s.Shell->Requests.empty());
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TfrmPrefs*>(w));
+}
+
+TEST(InteractiveStart, WithoutDisplaySaysHowToConvertInstead) {
+  TStart s;
+  TNoDisplay noDisplay;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunInteractiveStart(), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("needs a graphical display"), std::string::npos) << said;
+  EXPECT_NE(said.find("command line"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(s.Shell->Requests, std::vector<std::string>{s.Registrar()});  // the check still came first
+}
+
+}  // namespace

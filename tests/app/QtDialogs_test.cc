@@ -1,0 +1,93 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "tests/app/GuiTest.h"
+
+namespace {
+
+TEST(QtDialogs, BoxesHaveOneOkButtonAndTheirIcon) {
+  TestApp();
+  auto dialogs = MakeQtDialogs();
+  const std::pair<bool, QMessageBox::Icon> cases[] = {{false, QMessageBox::NoIcon}, {true, QMessageBox::Critical}};
+  for (auto [error, icon] : cases) {
+    WhenModal<QMessageBox>([icon = icon](QMessageBox* box) {
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->windowTitle(), "Caption");
+      EXPECT_EQ(box->text(), "Text ü");
+      EXPECT_EQ(box->icon(), icon);
+      EXPECT_EQ(box->buttons().size(), 1);
+      EXPECT_EQ(box->standardButton(box->buttons().value(0)), QMessageBox::Ok);
+      box->buttons().value(0)->click();
+    });
+    if (error)
+      dialogs->ShowError(u"Caption", u"Text ü");
+    else
+      dialogs->ShowMessage(u"Caption", u"Text ü");
+  }
+}
+
+TEST(QtDialogs, InputQuery) {
+  TestApp();
+  auto dialogs = MakeQtDialogs();
+  const std::string tooLong(300, 'x');
+  struct TCase {
+    const char* Name;
+    std::u16string Proposal;
+    std::optional<QString> Typed;  // nullopt: Escape
+    bool Result;
+    std::u16string Value;
+  };
+  const TCase cases[] = {
+      {"escape", u"/out/a.html", std::nullopt, false, u"/out/a.html"},
+      {"edited", u"/out/a.html", QString("/web/b.html"), true, u"/web/b.html"},
+      {"emptied", u"/out/a.html", QString(""), true, u""},
+      {"long", u"a", QString::fromStdString(tooLong), true, U16(tooLong.substr(0, 255))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WhenModal<QInputDialog>([&](QInputDialog* d) {
+      ASSERT_TRUE(d);
+      EXPECT_EQ(d->windowTitle(), "Save HTML");
+      EXPECT_EQ(d->labelText(), "Enter name to save as");
+      auto* edit = d->findChild<QLineEdit*>();
+      ASSERT_TRUE(edit);
+      EXPECT_EQ(edit->text().toStdU16String(), c.Proposal);
+      EXPECT_EQ(edit->selectedText(), edit->text());
+      EXPECT_EQ(edit->maxLength(), 255);
+      if (!c.Typed) {
+        d->reject();  // what Escape does
+        return;
+      }
+      edit->setText(*c.Typed);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->isDefault()) b->click();
+    });
+    std::u16string value = c.Proposal;
+    EXPECT_EQ(dialogs->InputQuery(u"Save HTML", u"Enter name to save as", value), c.Result);
+    EXPECT_EQ(value, c.Value);
+  }
+}
+
+TEST(QtDialogs, PlatformDialogsFollowTheDisplay) {
+  TestApp();
+  bool boxShown = false;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    boxShown = true;
+    box->buttons().value(0)->click();
+  });
+  MakePlatformDialogs()->ShowMessage(u"C", u"T");
+  EXPECT_TRUE(boxShown);
+
+  TNoDisplay noDisplay;
+  testing::internal::CaptureStderr();
+  MakePlatformDialogs()->ShowMessage(u"C", u"T");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "C: T\n");
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+#include "app/fPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/ColorSelector.h"
+#include "app/FileNameEdit.h"
+#include "app/FontDialog.h"
+#include "app/RadioGroup.h"
+#include "engine/Config.h"
+#include "tests/app/GuiTest.h"
+
+namespace {
+
+// A program folder and its preferences window, created as the program does.
+struct TPrefs : TProgramFolder {
+  explicit TPrefs(std::string ini = {}, std::string meta = {}) : TProgramFolder(std::move(ini), std::move(meta)) {
+    Form = std::make_unique<TfrmPrefs>();
+    Form->show();
+  }
+  std::unique_ptr<TfrmPrefs> Form;
+
+  template <typename T>
+  T* C(const char* name) {
+    return Child<T>(Form.get(), name);
+  }
+  QCheckBox* Check(const char* name) { return C<QCheckBox>(name); }
+  TColorSelector* Selector(const char* name) { return C<TColorSelector>(name); }
+  QComboBox* TitleSize() { return C<QComboBox>("cbotitleSize"); }
+  void Ok() { C<QPushButton>("bbtnOK")->click(); }
+  void Cancel() { C<QPushButton>("bbtnCancel")->click(); }
+  // Picks a palette cell of a selector, as a click in its popup does.
+  void PickPalette(const char* selector, const char* html) {
+    Selector(selector)->ShowPopup();
+    Child<QToolButton>(Selector(selector)->Popup(), (std::string("color") + (html + 1)).c_str())->click();
+  }
+};
+
+TEST(Prefs, ControlsCaptionsAndFrame) {
+  TPrefs p;
+  EXPECT_EQ(p.Form->windowTitle(), "Quorvel Preferences");
+  EXPECT_EQ(p.Form->size(), QSize(433, 420));
+  EXPECT_EQ(p.Form->minimumSize(), p.Form->maximumSize());
+  EXPECT_EQ(p.Form->font().family(), "Arial");
+  EXPECT_EQ(p.Form->font().pointSize(), 8);
+  EXPECT_TRUE(p.C<QLineEdit>("edtFont")->font().bold());
+
+  const std::pair<const char*, const char*> groups[] = {
+      {"gbSettings", "Program Settings"}, {"rgFormat", "Formatting"}, {"gbTemplate", "Template Settings"},
+      {"gbColours", "Colors"},           {"gbTitleSize", "Title Size"}, {"gbFont", "Font"},
+      {"gbMeta", "Meta Tags"}};
+  for (auto [name, title] : groups)
+    if (auto* g = p.C<QGroupBox>(name)) {
+      EXPECT_EQ(g->title(), title) << name;
+    }
+
+  const std::pair<const char*, const char*> buttons[] = {
+      {"chkConfirmFN", "Confirm Filename"},   {"chkHTMLLink", "Add Quorvel Hyperlink"},
+      {"chkFirstLineTitle", "First Line is Title"}, {"chkPre", "Preformat"},
+      {"chkDefaults", "Restore Defaults"},   {"chkUpper", "Uppercase Tags"},
+      {"chkLinksInNewWindow", "Open Links In New Window"}, {"chkColors", "Enable Colors"},
+      {"chkDefaultFont", "Default Font"},    {"bbtnOK", "OK"},
+      {"bbtnCancel", "Cancel"},              {"bbtnHelp", "&Help"}};
+  for (auto [name, text] : buttons)
+    if (auto* b = p.C<QAbstractButton>(name)) {
+      EXPECT_EQ(b->text(), text) << name;
+    }
+
+  const std::pair<const char*, const char*> labels[] = {
+      {"Label1", "Background:"},    {"Label2", "Normal Text:"},   {"Label4", "Normal Links:"},
+      {"Label5", "Active Links:"},  {"Label6", "Visited Links:"}, {"lblMacroName", "Macro Name"},
+      {"lblTemplateFile", "Template File"}};
+  for (auto [name, text] : labels)
+    if (auto* l = p.C<QLabel>(name)) {
+      EXPECT_EQ(l->text(), text) << name;
+    }
+
+  for (const char* name : {"ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited"}) p.Selector(name);
+  p.C<QLineEdit>("edtConversionMacro");
+  p.C<TFileNameEdit>("edtTemplateFileName");
+  p.C<QPlainTextEdit>("memMeta");
+  p.C<TFontDialog>("FontDialog1");
+  EXPECT_EQ(p.C<QToolButton>("spdbtnFont")->toolTip(), "Change Font");
+  EXPECT_TRUE(p.C<QPushButton>("bbtnOK")->isDefault());
+
+  auto* format = p.C<TRadioGroup>("rgFormat");
+  ASSERT_EQ(format->Count(), 2);
+  EXPECT_EQ(format->Item(0)->text(), "Line Breaks");
+  EXPECT_EQ(format->Item(1)->text(), "Paragraphs");
+  QStringList sizes;
+  for (int i = 0; i < p.TitleSize()->count(); ++i) sizes << p.TitleSize()->itemText(i);
+  EXPECT_EQ(sizes, QStringList({"H1", "H2", "H3", "H4", "H5", "H6"}));
+
+  // Placement: the left column above the meta tags, the buttons at the bottom right.
+  auto top = [&](const char* n) { return p.C<QWidget>(n)->geometry(); };
+  EXPECT_LT(top("gbSettings").bottom(), top("rgFormat").top());
+  EXPECT_LT(top("rgFormat").bottom(), top("gbTemplate").top());
+  EXPECT_LT(top("gbColours").bottom(), top("gbTitleSize").top());
+  EXPECT_LT(top("gbTitleSize").bottom(), top("gbFont").top());
+  EXPECT_LT(top("gbSettings").right(), top("gbColours").left());
+  EXPECT_LT(top("gbTemplate").bottom(), top("gbMeta").top());
+  EXPECT_LT(top("gbMeta").bottom(), top("bbtnOK").top());
+  EXPECT_LT(top("lblVersion").right(), top("bbtnOK").left());
+  EXPECT_LE(top("bbtnHelp").right(), 433);
+}
+
+TEST(Prefs, FirstRunShowsTheDefaults) {
+  TPrefs p;
+  const std::pair<const char*, bool> checks[] = {
+      {"chkConfirmFN", false}, {"chkHTMLLink", true},    {"chkFirstLineTitle", true},       {"chkPre", false},
+      {"chkDefaults", false},  {"chkUpper", true},       {"chkLinksInNewWindow", false},    {"chkColors", false},
+      {"chkDefaultFont", true}};
+  for (auto [name, on] : checks) EXPECT_EQ(p.Check(name)->isChecked(), on) << name;
+  EXPECT_EQ(p.TitleSize()->currentText(), "H4");
+  EXPECT_EQ(p.TitleSize()->currentIndex(), 3);
+  EXPECT_EQ(p.C<TRadioGroup>("rgFormat")->ItemIndex(), 0);
+  EXPECT_EQ(p.C<QLineEdit>("edtFont")->text(), "Tahoma");
+  EXPECT_EQ(p.C<TFontDialog>("FontDialog1")->Font().Size, 9);
+  EXPECT_EQ(p.C<QLabel>("lblVersion")->text(), QLocale().toString(2.001, 'f', 3));
+  // Default font on: the font controls are off; colors off: so are the selectors.
+  EXPECT_FALSE(p.C<QLineEdit>("edtFont")->isEnabled());
+  EXPECT_FALSE(p.C<QToolButton>("spdbtnFont")->isEnabled());
+  for (const char* name : {"Label1", "Label2", "Label4", "Label5", "Label6", "ccboBack", "ccboVisited"})
+    EXPECT_FALSE(p.C<QWidget>(name)->isEnabled()) << name;
+  EXPECT_EQ(p.Selector("ccboBack")->SelectedColor(), 0xFFFFFF);
+  EXPECT_EQ(p.Selector("ccboLinks")->SelectedColor(), 0xFF0000);
+  EXPECT_EQ(p.Selector("ccboVisited")->SelectedColor(), 0x800080);
+}
+
+TEST(Prefs, OkWritesEveryOptionInOrder) {
+  TPrefs p;
+  p.Ok();
+  EXPECT_FALSE(p.Form->isVisible());
+  const std::string dir = U8(p.Dir.Dir());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"LastDir", dir},         {"LastTemplateFolderUsed", dir}, {"Colors", "0"},       {"ConfirmFilename", "0"},
+      {"QuorvelHyperlink", "1"}, {"FirstLineTitle", "1"},        {"Preformat", "0"},    {"DefaultFont", "1"},
+      {"UpperCaseTags", "1"},   {"LinksInNewWindow", "0"},       {"Background", "#FFFFFF"}, {"Text", "#000000"},
+      {"Links", "#0000FF"},     {"Active", "#FF0000"},           {"Visited", "#663399"}, {"Format", "0"},
+      {"Font", "Tahoma"},       {"TitleSize", "H4"},             {"FontStyle", "0"},    {"FontSize", "9"},
+      {"FontColor", "-16777208"}, {"ConversionMacro", ""},       {"TemplateFileName", ""}};
+  EXPECT_EQ(p.IniKeys(), expected);
+  EXPECT_EQ(ReadBytes(p.Meta()), "");
+  EXPECT_TRUE(std::filesystem::exists(p.Meta()));
+}
+
+TEST(Prefs, OkStoresWhatTheControlsHold) {
+  TPrefs p;
+  for (const char* name : {"chkConfirmFN", "chkHTMLLink", "chkPre", "chkUpper", "chkLinksInNewWindow", "chkColors",
+                           "chkDefaultFont", "chkFirstLineTitle"})
+    p.Check(name)->toggle();
+  p.C<TRadioGroup>("rgFormat")->Item(1)->click();
+  p.TitleSize()->setCurrentIndex(0);
+  p.C<QLineEdit>("edtConversionMacro")->setText("%%BODY%%");
+  p.C<TFileNameEdit>("edtTemplateFileName")->SetFileName("/t/page.htm");
+  p.PickPalette("ccboBack", "#C0C0C0");
+  p.Ok();
+  const std::pair<const char*, const char*> expected[] = {
+      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"}, {"Preformat", "1"},  {"UpperCaseTags", "0"},
+      {"LinksInNewWindow", "1"}, {"Colors", "1"},          {"DefaultFont", "0"}, {"FirstLineTitle", "0"},
+      {"Format", "1"},          {"TitleSize", "H1"},       {"ConversionMacro", "%%BODY%%"},
+      {"TemplateFileName", "/t/page.htm"}, {"Background", "#CCCCCC"}};
+  for (auto [key, value] : expected) EXPECT_EQ(p.IniValue(key), value) << key;
+  EXPECT_TRUE(AppConfig->Preformat);
+  EXPECT_EQ(AppConfig->TemplateFileName, u"/t/page.htm");
+}
+
+TEST(Prefs, CancelLeavesTheFilesAndReloadsTheControls) {
+  TPrefs p("Colors=1\nTitleSize=H2\n", "<meta a>\r\n");
+  const std::string ini = ReadBytes(p.Ini()), meta = ReadBytes(p.Meta());
+  p.Check("chkColors")->setChecked(false);
+  p.Check("chkPre")->setChecked(true);
+  p.Check("chkDefaults")->setChecked(true);
+  p.C<QPlainTextEdit>("memMeta")->setPlainText("other");
+  p.TitleSize()->setCurrentIndex(5);
+  p.Cancel();
+  EXPECT_FALSE(p.Form->isVisible());
+  EXPECT_EQ(ReadBytes(p.Ini()), ini);
+  EXPECT_EQ(ReadBytes(p.Meta()), meta);
+  EXPECT_TRUE(p.Check("chkColors")->isChecked());
+  EXPECT_FALSE(p.Check("chkPre")->isChecked());
+  EXPECT_FALSE(p.Check("chkDefaults")->isChecked());
+  EXPECT_EQ(p.TitleSize()->currentText(), "H2");
+  EXPECT_EQ(p.C<QPlainTextEdit>("memMeta")->toPlainText(), "<meta a>\n");
+  EXPECT_TRUE(AppConfig->UseColors);
+}
+
+TEST(Prefs, CloseBoxSavesNothing) {
+  TPrefs p;
+  p.Check("chkPre")->setChecked(true);
+  p.Form->close();
+  EXPECT_FALSE(p.Form->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(p.Ini()));
+  EXPECT_FALSE(AppConfig->Preformat);
+}
+
+TEST(Prefs, TitleSizeLoadsAndSaves) {
+  struct TCase {
+    const char* Stored;  // nullptr: no key
+    const char* Shown;
+    int Index;
+    const char* Saved;
+  };
+  const TCase cases[] = {
+      {"h2", "H2", 1, "H2"}, {"H6", "H6", 5, "H6"}, {"H7", "H4", -1, "H4"},
+      {"", "H4", -1, "H4"},  {nullptr, "H4", 3, "H4"}, {"free", "H4", -1, "H4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
+    TPrefs p(c.Stored ? std::string("TitleSize=") + c.Stored + "\n" : std::string("Colors=0\n"));
+    EXPECT_EQ(p.TitleSize()->currentText(), c.Shown);
+    EXPECT_EQ(p.TitleSize()->currentIndex(), c.Index);
+    p.Ok();
+    EXPECT_EQ(p.IniValue("TitleSize"), c.Saved);
+  }
+}
+
+TEST(Prefs, TitleSizeWithoutMatchEmptiesASelectedBox) {
+  TPrefs p("TitleSize=H7\n");
+  p.TitleSize()->setCurrentIndex(1);
+  p.Form->LoadSettings();
+  EXPECT_EQ(p.TitleSize()->currentIndex(), -1);
+  EXPECT_EQ(p.TitleSize()->currentText(), "");
+}
+
+TEST(Prefs, FormatLoadsAndSaves) {
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"0", 0, "0"}, {"1", 1, "1"}, {"2", 1, "1"}, {"7", 1, "1"}, {"x", 0, "0"}};
+  for (auto [stored, index, saved] : cases) {
+    SCOPED_TRACE(stored);
+    TPrefs p(std::string("Format=") + stored + "\n");
+    EXPECT_EQ(p.C<TRadioGroup>("rgFormat")->ItemIndex(), index);
+    p.Ok();
+    EXPECT_EQ(p.IniValue("Format"), saved);
+  }
+}
+
+TEST(Prefs, ColorsGoThroughTheColorNames) {
+  // The stored text, the selector's value, and the text OK writes back.
+  const std::tuple<const char*, int32_t, const char*> cases[] = {
+      {"#FFFFFF", 0xFFFFFF, "#FFFFFF"}, {"#00CC00", 0x008000, "#00CC00"}, {"#CC0000", 0x000080, "#CC0000"},
+      {"#ABCDEF", 0x000000, "#000000"}, {"#ffffff", 0x000000, "#000000"}, {"", 0x000000, "#000000"}};
+  for (auto [stored, value, saved] : cases) {
+    SCOPED_TRACE(stored);
+    TPrefs p(std::string("Background=") + stored + "\n");
+    EXPECT_EQ(p.Selector("ccboBack")->SelectedColor(), value);
+    p.Ok();
+    EXPECT_EQ(p.IniValue("Background"), saved);
+  }
+}
+
+TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
+  TPrefs p("Colors=1\n");
+  p.PickPalette("ccboText", "#FF6600");  // orange: no name
+  p.PickPalette("ccboLinks", "#008080");  // teal: saved as green's text
+  p.Selector("ccboActive")->ShowPopup();
+  Child<QPushButton>(p.Selector("ccboActive")->Popup(), "btnAutomatic")->click();
+  p.Ok();
+  EXPECT_EQ(p.IniValue("Text"), "");
+  EXPECT_EQ(p.IniValue("Links"), "#00CC00");
+  EXPECT_EQ(p.IniValue("Active"), "");
+  TConfig reread;  // the next run reads the empty texts back as empty
+  reread.Initialize(p.Dir.Dir());
+  EXPECT_EQ(reread.TextColor, u"");
+  EXPECT_EQ(reread.ActiveColor, u"");
+}
+
+TEST(Prefs, MetaTagsKeepTheirLines) {
+  struct TCase {
+    const char* Stored;  // MetaTags.txt
+    const char* Memo;    // what the memo shows
+    const char* Typed;   // what is typed instead
+    const char* Saved;   // MetaTags.txt after OK
+  };
+  const std::string wide(300, 'w');
+  const TCase cases[] = {
+      {"A\r\nB", "A\nB\n", "x\ny", "x\r\ny\r\n"},
+      {"A\nB\n", "A\nB\n", "x\n", "x\r\n"},
+      {"", "", "", ""},
+      {"A\r\n", "A\n", wide.c_str(), nullptr},  // one long line that only wraps
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    TPrefs p({}, c.Stored);
+    auto* memo = p.C<QPlainTextEdit>("memMeta");
+    EXPECT_EQ(memo->toPlainText(), c.Memo);
+    memo->setPlainText(c.Typed);
+    p.Ok();
+    EXPECT_EQ(AppConfig->MetaTags, U16(QString::fromUtf8(c.Typed).replace("\n", "\r\n").toStdString()));
+    EXPECT_EQ(ReadBytes(p.Meta()), c.Saved ? std::string(c.Saved) : std::string(c.Typed) + "\r\n");
+  }
+}
+
+TEST(Prefs, RestoreDefaultsEachClickNoSave) {
+  TPrefs p(
+      "Colors=1\nConfirmFilename=0\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
+      "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#000000\nText=#FFFFFF\nFormat=1\nFont=Courier\nFontSize=20\n"
+      "ConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nTitleSize=H2\n",
+      "<meta>\r\n");
+  const std::string ini = ReadBytes(p.Ini());
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    p.Check("chkPre")->setChecked(true);  // undone by every click
+    p.Check("chkDefaults")->setChecked(on);
+    const std::pair<const char*, bool> checks[] = {
+        {"chkColors", false}, {"chkConfirmFN", true}, {"chkHTMLLink", true}, {"chkFirstLineTitle", true},
+        {"chkPre", false},    {"chkDefaultFont", true},
+        // left as they were
+        {"chkUpper", false},  {"chkLinksInNewWindow", true}};
+    for (auto [name, checked] : checks) EXPECT_EQ(p.Check(name)->isChecked(), checked) << name;
+    EXPECT_FALSE(p.Selector("ccboBack")->isEnabled());
+    EXPECT_FALSE(p.C<QLineEdit>("edtFont")->isEnabled());
+    EXPECT_EQ(p.C<QLineEdit>("edtFont")->text(), "Tahoma");
+    EXPECT_EQ(p.C<TFontDialog>("FontDialog1")->Font().Name, u"Tahoma");
+    EXPECT_EQ(p.C<TFontDialog>("FontDialog1")->Font().Size, 8);
+    EXPECT_EQ(p.Selector("ccboBack")->SelectedColor(), 0xFFFFFF);
+    EXPECT_EQ(p.Selector("ccboText")->SelectedColor(), 0x000000);
+    EXPECT_EQ(p.Selector("ccboLinks")->SelectedColor(), 0xFF0000);
+    EXPECT_EQ(p.Selector("ccboActive")->SelectedColor(), 0x0000FF);
+    EXPECT_EQ(p.Selector("ccboVisited")->SelectedColor(), 0x800080);
+    EXPECT_EQ(p.C<TRadioGroup>("rgFormat")->ItemIndex(), 0);
+    EXPECT_EQ(p.C<QLineEdit>("edtConversionMacro")->text(), "");
+    EXPECT_EQ(p.C<QPlainTextEdit>("memMeta")->toPlainText(), "");
+    EXPECT_EQ(p.TitleSize()->currentText(), "H2");
+    EXPECT_EQ(p.C<TFileNameEdit>("edtTemplateFileName")->FileName(), "/t/t.htm");
+    EXPECT_EQ(ReadBytes(p.Ini()), ini);
+    EXPECT_FALSE(AppConfig->ConfirmFilename);
+  }
+  p.Ok();
+  EXPECT_EQ(p.IniValue("ConfirmFilename"), "1");
+  EXPECT_EQ(p.IniValue("FontSize"), "8");
+  EXPECT_EQ(p.IniValue("Font"), "Tahoma");
+  EXPECT_EQ(ReadBytes(p.Meta()), "");
+}
+
+TEST(Prefs, CheckBoxesRunTheirHandlers) {
+  TPrefs p;
+  p.Check("chkColors")->setChecked(true);
+  for (const char* name : {"Label1", "Label2", "Label4", "Label5", "Label6", "ccboBack", "ccboText", "ccboLinks",
+                           "ccboActive", "ccboVisited"})
+    EXPECT_TRUE(p.C<QWidget>(name)->isEnabled()) << name;
+  p.Check("chkDefaultFont")->click();  // as a user does
+  EXPECT_TRUE(p.C<QLineEdit>("edtFont")->isEnabled());
+  EXPECT_TRUE(p.C<QToolButton>("spdbtnFont")->isEnabled());
+}
+
+TEST(Prefs, TypedFaceIsIgnored) {
+  TPrefs p("DefaultFont=0\nFont=Courier\n");
+  EXPECT_EQ(p.C<QLineEdit>("edtFont")->text(), "Courier");
+  p.C<QLineEdit>("edtFont")->setText("Typed Face");
+  p.Ok();
+  EXPECT_EQ(p.IniValue("Font"), "Courier");
+}
+
+TEST(Prefs, FontDialogApplyThenCancelKeepsTheChoice) {
+  TPrefs p("DefaultFont=0\nFont=Courier\nFontSize=10\n");
+  WhenModal<TFontDialog>([](TFontDialog* d) {
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(Child<QPushButton>(d, "btnApply")->isVisible());
+    Child<QFontComboBox>(d, "cboFace")->setEditText("Applied Face");
+    Child<QComboBox>(d, "cboStyle")->setCurrentIndex(3);  // bold italic
+    Child<QSpinBox>(d, "spnSize")->setValue(14);
+    Child<QPushButton>(d, "btnApply")->click();
+    EXPECT_TRUE(d->isVisible());
+    Child<QSpinBox>(d, "spnSize")->setValue(30);  // not applied
+    Child<QPushButton>(d, "btnCancel")->click();
+  });
+  p.C<QToolButton>("spdbtnFont")->click();
+  EXPECT_EQ(p.C<QLineEdit>("edtFont")->text(), "Applied Face");
+  EXPECT_EQ(AppConfig->Font->Name, u"Courier");  // nothing reaches the settings before OK
+  p.Ok();
+  EXPECT_EQ(p.IniValue("Font"), "Applied Face");
+  EXPECT_EQ(p.IniValue("FontSize"), "14");
+  EXPECT_EQ(p.IniValue("FontStyle"), "3");
+  EXPECT_EQ(p.IniValue("FontColor"), "-16777208");
+}
+
+TEST(Prefs, HelpOpensThePageBesideTheProgram) {
+  TPrefs p;
+  p.Shell->Code = ShellFileNotFound;
+  p.C<QPushButton>("bbtnHelp")->click();
+  ASSERT_EQ(p.Shell->Requests.size(), 1u);
+  EXPECT_EQ(p.Shell->Requests[0], U8(p.Dir.Dir()) + "quorvel.htm");
+  ASSERT_EQ(p.Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(p.Dialogs->Boxes[0].Caption, "Launch Error");
+  EXPECT_TRUE(p.Form->isVisible());
+}
+
+TEST(Prefs, SaveErrorIsShownAndTheWindowStays) {
+  TPrefs p;
+  // A folder where the settings file should be: refused even to root.
+  std::filesystem::create_directory(p.Ini());
+  p.Check("chkPre")->setChecked(true);
+  p.Ok();
+  EXPECT_TRUE(p.Form->isVisible());
+  ASSERT_EQ(p.Dialogs->Boxes.size(), 1u);
+  EXPECT_TRUE(p.Dialogs->Boxes[0].Error);
+  EXPECT_EQ(p.Dialogs->Boxes[0].Caption, "Quorvel");
+  EXPECT_EQ(p.Dialogs->Boxes[0].Text, "Unable to write to " + U8(p.Dir.Dir()) + "quorvel.Ini.");
+  EXPECT_TRUE(AppConfig->Preformat);  // changed in memory all the same
+  EXPECT_FALSE(std::filesystem::exists(p.Meta()));
+}
+
+TEST(Prefs, TemplateFolderIsKept) {
+  TPrefs p("LastDir=/conv/\nLastTemplateFolderUsed=/templates/\nTemplateFileName=/else/t.htm\n");
+  EXPECT_EQ(AppConfig->LastTemplateFolderUsed, u"/templates/");
+  auto* edit = p.C<TFileNameEdit>("edtTemplateFileName");
+  EXPECT_EQ(edit->InitialDir(), "/templates/");
+  EXPECT_EQ(edit->FileName(), "/else/t.htm");
+
+  TTempDir other;
+  WriteBytes(other / "chosen.htm", "x");
+  WhenModal<QFileDialog>([&](QFileDialog* d) {
+    ASSERT_TRUE(d);
+    d->selectFile(QString::fromStdString((other / "chosen.htm").string()));
+    static_cast<QDialog*>(d)->accept();
+  });
+  edit->Button()->click();
+  EXPECT_EQ(edit->FileName().toStdString(), (other / "chosen.htm").string());
+  p.Ok();
+  EXPECT_EQ(p.IniValue("LastTemplateFolderUsed"), "/templates/");
+  EXPECT_EQ(p.IniValue("LastDir"), "/conv/");
+  EXPECT_EQ(p.IniValue("TemplateFileName"), (other / "chosen.htm").string());
+}
+
+TEST(Prefs, VersionInTheUsersLocale) {
+  const std::pair<QLocale::Language, const char*> cases[] = {{QLocale::English, "2.001"}, {QLocale::German, "2,001"}};
+  const QLocale before;
+  for (auto [language, text] : cases) {
+    QLocale::setDefault(QLocale(language));
+    TPrefs p;
+    EXPECT_EQ(p.C<QLabel>("lblVersion")->text(), text);
+  }
+  QLocale::setDefault(before);
+}
+
+// Renders the window to the PNG file named by QUORVEL_SCREENSHOT.
+TEST(Prefs, Screenshot) {
+  const QString target = qEnvironmentVariable("QUORVEL_SCREENSHOT");
+  if (target.isEmpty()) GTEST_SKIP() << "set QUORVEL_SCREENSHOT to a PNG path to render the window";
+  TPrefs p("Colors=1\nDefaultFont=0\nFont=Arial\n", "<meta name=\"author\" content=\"Ann\">\r\n");
+  p.Form->grab().save(target, "PNG");
+  EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+}  // namespace
