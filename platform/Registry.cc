@@ -352,6 +352,10 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
 
   TRegStore store;
   if (!Load(store)) return false;
+  if (path.empty()) {  // the root is always there
+    CurrentPath_.clear();
+    return true;
+  }
   if (!store.Keys.contains(LowerPath(path))) {
     if (!CanCreate) return false;
     // Every level is a key of its own, as the registry keeps them.

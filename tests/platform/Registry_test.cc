@@ -154,6 +154,11 @@ TEST_F(RegistryTest, RefusesPathsWithEmptyOrUnwritableNames) {
   for (const char16_t* key : {u"\\a\\\\b", u"\\a\nb", u"\\\\a"}) EXPECT_FALSE(Reg.OpenKey(key, true)) << U8(key);
   EXPECT_TRUE(Reg.OpenKey(u"\\a\\b\\", true));
   EXPECT_EQ(Reg.CurrentPath(), u"a\\b");
+  // The root itself, named alone or reached as the empty path from it.
+  EXPECT_TRUE(Reg.OpenKey(u"\\", false));
+  EXPECT_EQ(Reg.CurrentPath(), u"");
+  EXPECT_TRUE(Reg.OpenKey(u"", false));
+  EXPECT_EQ(Reg.CurrentPath(), u"");
 }
 
 TEST_F(RegistryTest, StringsReadAsStoredAndOtherTypesRaise) {
