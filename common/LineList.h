@@ -7,24 +7,25 @@
 #include <vector>
 
 #include "common/TextEncoding.h"
+#include "common/TextScan.h"
 
 // Reads the lines of a text one after another, split at CR LF, a lone CR
 // and a lone LF. A break at the very end adds no empty line; a NUL ends the
 // text (the part of its line before it is the last line).
 class TLineReader {
  public:
-  explicit TLineReader(std::u16string_view text) {
-    const size_t nul = text.find(u'\0');
-    if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-    P_ = text.data();
-    End_ = P_ + text.size();
-  }
+  explicit TLineReader(std::u16string_view text) : P_(text.data()), End_(text.data() + text.size()) {}
   // The next line, or false at the end of the text.
   bool Next(std::u16string_view& line) {
     if (P_ >= End_) return false;
-    const char16_t* start = P_;
-    while (P_ < End_ && *P_ != u'\r' && *P_ != u'\n') ++P_;
-    line = std::u16string_view(start, static_cast<size_t>(P_ - start));
+    // One scan finds the line's end and a NUL alike; a NUL cuts the text there.
+    const char16_t* stop = P_ + FindFirstOf<u'\r', u'\n', u'\0'>(std::u16string_view(P_, static_cast<size_t>(End_ - P_)));
+    if (stop < End_ && *stop == u'\0') {
+      End_ = stop;
+      if (stop == P_) return false;
+    }
+    line = std::u16string_view(P_, static_cast<size_t>(stop - P_));
+    P_ = stop;
     if (P_ < End_ && *P_ == u'\r') ++P_;
     if (P_ < End_ && *P_ == u'\n') ++P_;
     return true;

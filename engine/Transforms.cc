@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/TextScan.h"
 #include "common/VantrilStrings.h"
 
 namespace {
@@ -16,6 +17,26 @@ constexpr std::array<std::u16string_view, 9> kSchemes = {u"http://",  u"https://
 // Extra units that escaping adds for c.
 constexpr size_t EscapeExtra(char16_t c) {
   return (c == u'"') * 5 + (c == u'&') * 4 + (c == u'<' || c == u'>') * 3;
+}
+
+// Extra units that escaping adds to S, counted eight units per step.
+size_t EscapeExtra(std::u16string_view S) {
+  using textscan::TMask8;
+  const char16_t* const data = S.data();
+  const size_t n = S.size();
+  size_t extra = 0, i = 0;
+  while (i + 8 <= n) {
+    // Each lane adds at most 5 per step: 4096 steps stay within 16 bits.
+    const size_t stop = std::min(n, i + 8 * 4096);
+    TMask8 lanes = {};
+    for (; i + 8 <= stop; i += 8) {
+      const textscan::TUnits8 v = textscan::Load8(data + i);
+      lanes += ((v == u'"') & 5) | ((v == u'&') & 4) | (((v == u'<') | (v == u'>')) & 3);
+    }
+    for (int k = 0; k < 8; ++k) extra += static_cast<size_t>(lanes[k]);
+  }
+  for (; i < n; ++i) extra += EscapeExtra(data[i]);
+  return extra;
 }
 
 constexpr bool IsEscaped(char16_t c) {
@@ -37,7 +58,7 @@ constexpr std::u16string_view EscapeOf(char16_t c) {
 // text around each colon is compared.
 unsigned SchemesIn(std::u16string_view S) {
   unsigned found = 0;
-  for (size_t colon = S.find(u':'); colon != std::u16string_view::npos; colon = S.find(u':', colon + 1)) {
+  for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
     for (size_t k = 0; k < kSchemes.size(); ++k) {
       const std::u16string_view scheme = kSchemes[k];
       const size_t before = scheme.find(u':');
@@ -54,10 +75,8 @@ std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
 }
 
 void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
-  // Size the result exactly in a first pass, so it is allocated once. The
-  // count has no branches, so the compiler can run it several units at a time.
-  size_t extra = 0;
-  for (char16_t c : S) extra += EscapeExtra(c);
+  // Size the result exactly in a first pass, so it is allocated once.
+  const size_t extra = EscapeExtra(S);
   if (extra == 0) {
     out.append(S);
     return;
@@ -65,17 +84,19 @@ void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
   const size_t at = out.size();
   out.resize(at + S.size() + extra);
   char16_t* p = out.data() + at;
-  const char16_t* run = S.data();
-  const char16_t* const end = run + S.size();
   // Copy the runs between special characters whole.
-  for (const char16_t* q = run; q < end; ++q) {
-    if (!IsEscaped(*q)) continue;
-    p = std::copy(run, q, p);
-    const std::u16string_view piece = EscapeOf(*q);
-    p = std::copy(piece.begin(), piece.end(), p);
-    run = q + 1;
+  size_t run = 0;
+  for (size_t q = FindFirstOf<u'"', u'&', u'<', u'>'>(S); q < S.size();
+       q = FindFirstOf<u'"', u'&', u'<', u'>'>(S, run)) {
+    p = std::copy(S.data() + run, S.data() + q, p);
+    // Specials often come in runs: go on one at a time while they last.
+    for (; q < S.size() && IsEscaped(S[q]); ++q) {
+      const std::u16string_view piece = EscapeOf(S[q]);
+      p = std::copy(piece.begin(), piece.end(), p);
+    }
+    run = q;
   }
-  std::copy(run, end, p);
+  std::copy(S.data() + run, S.data() + S.size(), p);
 }
 
 std::u16string HtmlEncode(std::u16string_view S) {
@@ -86,21 +107,19 @@ std::u16string HtmlEncode(std::u16string_view S) {
 
 void NulsToSpaces(std::u16string& S) {
   // NULs are rare: find the first before writing anything.
-  const auto first = std::find(S.begin(), S.end(), u'\0');
-  std::replace(first, S.end(), u'\0', u' ');
+  const size_t first = FindFirstOf<u'\0'>(S);
+  std::replace(S.begin() + static_cast<std::ptrdiff_t>(first), S.end(), u'\0', u' ');
 }
 
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
-  const char16_t* run = S.data();
-  const char16_t* const end = run + S.size();
-  for (const char16_t* q = run; q + 1 < end; ++q) {
-    if (q[0] != u' ' || q[1] != u' ') continue;
-    out.append(run, static_cast<size_t>(q + 1 - run));
+  size_t run = 0;
+  for (size_t pair = FindSpacePair(S); pair < S.size(); pair = FindSpacePair(S, run)) {
+    // The first space stays, the second becomes "&nbsp;"; the search goes on after it.
+    out.append(S.substr(run, pair + 1 - run));
     out.append(u"&nbsp;");
-    ++q;  // the second space is replaced, the search goes on after it
-    run = q + 1;
+    run = pair + 2;
   }
-  out.append(run, static_cast<size_t>(end - run));
+  out.append(S.substr(run));
 }
 
 std::u16string SpacesToNbsp(std::u16string_view S) {
@@ -123,8 +142,7 @@ void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string
   for (;;) {
     const size_t at = S.find(Scheme, i);
     if (at == std::u16string_view::npos) break;
-    size_t end = at;
-    while (end < S.size() && S[end] != u' ' && S[end] != u'<') ++end;
+    const size_t end = FindFirstOf<u' ', u'<'>(S, at);
     const std::u16string_view address = S.substr(at, end - at);
     out.append(S.substr(i, at - i));
     out.append(open);

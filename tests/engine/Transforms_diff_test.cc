@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LineList.h"
 #include "common/VantrilStrings.h"
 #include "engine/Transforms.h"
 #include "tests/TempDir.h"
@@ -106,6 +107,42 @@ TEST(TransformsDiff, NulsToSpacesMatchesTheLoop) {
       if (c == u'\0') c = u' ';
     NulsToSpaces(s);
     ASSERT_EQ(s, plain);
+  }
+}
+
+// Lines as the rule says: cut at the first NUL, then split at CR LF, lone CR
+// and lone LF, with no empty line for a break at the very end.
+std::vector<std::u16string> PlainLines(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
+  std::vector<std::u16string> lines;
+  std::u16string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(LinesDiff, SplittingMatchesTheRule) {
+  // Long stretches without a break cross the eight-unit steps of the scan.
+  const std::vector<std::u16string> pieces = {u"\r", u"\n", u"\r\n", u"\n\r", u"a",
+                                              u"abcdefghij", u"\t", u"\u2028", std::u16string(1, u'\0')};
+  std::mt19937 rng(3);
+  for (int n = 0; n < kCases; ++n) {
+    std::u16string text;
+    const int count = static_cast<int>(rng() % 16);
+    // A NUL in one text of four at most.
+    const size_t choices = (n % 4 == 0) ? pieces.size() : pieces.size() - 1;
+    for (int k = 0; k < count; ++k) text += pieces[rng() % choices];
+    std::vector<std::u16string> lines;
+    ForEachLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+    ASSERT_EQ(lines, PlainLines(text)) << n;
   }
 }
 
