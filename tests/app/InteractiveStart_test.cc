@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/fPrefs.h"
@@ -9,6 +10,7 @@
 #include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
+#include "platform/qt/QtDialogs.h"
 #include "shell/VantrilShell.h"
 #include "tests/app/GuiTest.h"
 
@@ -71,6 +73,24 @@ TEST(InteractiveStart, FailedLaunchIsReportedAndTheWindowOpens) {
   ASSERT_EQ(s.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(s.Dialogs->Boxes[0].Caption, "Launch Error");
   EXPECT_EQ(s.Dialogs->Boxes[0].Text, "Could not launch " + s.Registrar());
+}
+
+TEST(InteractiveStart, ClosingTheLaunchErrorBoxDoesNotEndTheRun) {
+  // The box is the only window when it closes; the window must still come.
+  TStart s;
+  auto previous = SetDialogBackend(MakeQtDialogs());
+  s.Shell->Code = ShellFileNotFound;
+  QString boxText;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    boxText = box->text();
+    box->buttons().value(0)->click();
+  });
+  TWindowSeen seen;
+  PressWhenShown("bbtnCancel", s, seen);
+  EXPECT_EQ(RunInteractiveStart(), 0);
+  SetDialogBackend(std::move(previous));
+  EXPECT_EQ(boxText.toStdString(), "Could not launch " + s.Registrar());
+  EXPECT_TRUE(seen.Shown);
 }
 
 TEST(InteractiveStart, BadCommandValueEndsBeforeTheWindow) {

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QGroupBox>
@@ -54,6 +56,8 @@ TEST(Prefs, ControlsCaptionsAndFrame) {
   EXPECT_EQ(p.Form->windowTitle(), "Quorvel Preferences");
   EXPECT_EQ(p.Form->size(), QSize(433, 420));
   EXPECT_EQ(p.Form->minimumSize(), p.Form->maximumSize());
+  const QPoint off = p.Form->geometry().center() - p.Form->screen()->availableGeometry().center();
+  EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
   EXPECT_EQ(p.Form->font().family(), "Arial");
   EXPECT_EQ(p.Form->font().pointSize(), 8);
   EXPECT_TRUE(p.C<QLineEdit>("edtFont")->font().bold());
@@ -196,6 +200,23 @@ TEST(Prefs, CancelLeavesTheFilesAndReloadsTheControls) {
   EXPECT_EQ(p.TitleSize()->currentText(), "H2");
   EXPECT_EQ(p.C<QPlainTextEdit>("memMeta")->toPlainText(), "<meta a>\n");
   EXPECT_TRUE(AppConfig->UseColors);
+}
+
+TEST(Prefs, EnterInTheMemoIsANewLineAndEscapeCancels) {
+  TPrefs p;
+  auto* memo = p.C<QPlainTextEdit>("memMeta");
+  memo->setFocus();
+  for (int key : {Qt::Key_A, Qt::Key_Return, Qt::Key_B}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : QString(QChar(key)));
+    QCoreApplication::sendEvent(memo, &press);
+  }
+  EXPECT_EQ(memo->toPlainText(), "A\nB");
+  EXPECT_TRUE(p.Form->isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(p.Form.get(), &escape);
+  EXPECT_FALSE(p.Form->isVisible());
+  EXPECT_EQ(memo->toPlainText(), "");  // Cancel reloaded the controls
+  EXPECT_FALSE(std::filesystem::exists(p.Ini()));
 }
 
 TEST(Prefs, CloseBoxSavesNothing) {
