@@ -71,54 +71,65 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return bytes;
 }
 
-void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {
-  const std::string shownPath = ToUtf8(ExpandFileName(fileName));
-  std::string target = ToUtf8(fileName);
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+  Target_ = ToUtf8(fileName);
   struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw FileCreateError(shownPath, EISDIR);
-  if (fileName.empty() || IsPathDelimiter(fileName.back())) throw FileCreateError(shownPath, EISDIR);
+  const bool exists = ::stat(Target_.c_str(), &st) == 0;
+  if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
+    throw FileCreateError(ShownPath_, EISDIR);
   struct stat lst;
-  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && exists) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
-    if (real) target = real.get();
+  if (exists && ::lstat(Target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(Target_.c_str(), nullptr), &std::free);
+    if (real) Target_ = real.get();
   }
 
-  std::string temp = ToUtf8(ExtractFilePath(FromUtf8(target))) + ".~" + ToUtf8(ExtractFileName(FromUtf8(target)));
-  if (temp.size() > 200) temp.resize(200);  // keeps the temporary name within NAME_MAX
-  temp += ".XXXXXX";
-  FileDescriptor file{::mkostemp(temp.data(), O_CLOEXEC)};
-  if (file.fd < 0) {
-    // Tell the real reason of the folder (missing, not writable) under the file's name.
-    const int err = errno;
-    throw FileCreateError(shownPath, err);
-  }
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  ::fchmod(file.fd, mode);
+  const std::u16string target = FromUtf8(Target_);
+  Temp_ = ToUtf8(ExtractFilePath(target)) + ".~" + ToUtf8(ExtractFileName(target));
+  if (Temp_.size() > 200) Temp_.resize(200);  // keeps the temporary name within NAME_MAX
+  Temp_ += ".XXXXXX";
+  Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
+  // The folder's reason (missing, not writable) is reported under the file's name.
+  if (Fd_ < 0) throw FileCreateError(ShownPath_, errno);
+  ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+}
 
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+TFileReplacement::~TFileReplacement() {
+  if (Fd_ >= 0) {
+    ::close(Fd_);
+    ::unlink(Temp_.c_str());
+  }
+}
+
+void TFileReplacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(Fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::unlink(temp.c_str());
-      throw StreamWriteError(shownPath, err);
+      throw StreamWriteError(ShownPath_, errno);
     }
-    done += static_cast<size_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
-  if (::close(file.fd) != 0) {
+}
+
+void TFileReplacement::Commit() {
+  const int fd = Fd_;
+  Fd_ = -1;
+  if (::close(fd) != 0) {
     const int err = errno;
-    file.fd = -1;
-    ::unlink(temp.c_str());
-    throw StreamWriteError(shownPath, err);
+    ::unlink(Temp_.c_str());
+    throw StreamWriteError(ShownPath_, err);
   }
-  file.fd = -1;
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::rename(Temp_.c_str(), Target_.c_str()) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
-    throw FileCreateError(shownPath, err);
+    ::unlink(Temp_.c_str());
+    throw FileCreateError(ShownPath_, err);
   }
+}
+
+void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {
+  TFileReplacement file(fileName);
+  file.Write(bytes);
+  file.Commit();
 }
 
 bool FileExists(const std::u16string& fileName) {

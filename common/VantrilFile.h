@@ -8,12 +8,33 @@
 // The whole content of a file. Raises EFileOpenError with the full path.
 std::string ReadFileBytes(const std::u16string& fileName);
 
-// Replaces the file with bytes, or creates it. The bytes go to a new file
-// beside it that is then renamed over it, so the old file stays whole until
-// the new one is complete. A symbolic link is written through to its target.
+// Replaces the file with bytes, or creates it, through a TFileReplacement.
 // Raises EFileCreateError when the file cannot be made, EStreamWriteError when
 // writing fails; neither leaves anything behind.
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes);
+
+// Writes a file in pieces, replacing it whole at Commit: the pieces go to a
+// new file beside it that is renamed over it, so the old file stays whole
+// until the new one is complete. Without Commit the new file is removed.
+// A symbolic link is written through to its target; an existing file keeps
+// its permissions.
+class TFileReplacement {
+ public:
+  // Raises EFileCreateError when the file cannot be made.
+  explicit TFileReplacement(const std::u16string& fileName);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Raises EStreamWriteError.
+  void Write(std::string_view bytes);
+  // Raises EStreamWriteError or EFileCreateError.
+  void Commit();
+
+ private:
+  std::string ShownPath_, Target_, Temp_;
+  int Fd_ = -1;
+};
 
 // True for an existing file that is not a folder (links followed).
 bool FileExists(const std::u16string& fileName);

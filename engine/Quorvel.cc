@@ -25,18 +25,42 @@ TQuorvel::~TQuorvel() { AppConfig.reset(); }
 
 namespace {
 
-// Appends the lines of a page, each followed by CR LF.
+// Collects the lines of a page, each followed by CR LF. With a file, the
+// collected text goes out to it in pieces as it grows, so a page of any size
+// needs only a small buffer.
 class TPage {
  public:
-  explicit TPage(std::u16string& text) : Text_(text) {}
+  explicit TPage(std::u16string& text, TFileReplacement* file = nullptr) : Text_(text), File_(file) {
+    if (File_) Text_.reserve(kPiece + kPiece / 4);
+  }
   void Line(std::u16string_view line) {
     Text_.append(line);
-    Text_.append(u"\r\n");
+    EndLine();
   }
+  // The open line, for appending to it directly; EndLine ends it.
   std::u16string& Text() { return Text_; }
+  void EndLine() {
+    Text_.append(u"\r\n");
+    if (File_ && Text_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    if (!File_) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The code units are already the file's bytes.
+      File_->Write(std::string_view(reinterpret_cast<const char*>(Text_.data()), Text_.size() * 2));
+    } else {
+      Bytes_.clear();
+      AppendUtf16LE(Bytes_, Text_);
+      File_->Write(Bytes_);
+    }
+    Text_.clear();
+  }
 
  private:
+  static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
+  TFileReplacement* File_;
+  std::string Bytes_;
 };
 
 // The text lines of the page with one line of lookahead; each line comes as
@@ -130,10 +154,10 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
 
   const std::u16string paraBreak = tag(u"</P><P>"), lineBreak = tag(u"<BR>");
   std::u16string scratch;
-  std::u16string& out = page.Text();
   while (firstInLoop || lines.More()) {
     const std::u16string_view current = firstInLoop ? std::u16string_view(first) : lines.Take();
     firstInLoop = false;
+    std::u16string& out = page.Text();
     AppendNbspLinked(out, current, style, scratch);
     bool blankFollows = false;
     if (C.Formatting == 0) {
@@ -144,7 +168,7 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
     } else if (lines.More()) {
       out.append(lineBreak);
     }
-    out.append(u"\r\n");
+    page.EndLine();
     if (blankFollows) page.Line(lines.Take());  // passed over, left as it is
   }
   if (C.Formatting == 1) page.Line(tag(u"</P>"));
@@ -152,10 +176,12 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
 
 }  // namespace
 
-std::u16string BuildHtmlPage(std::u16string_view text) {
+void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
+  std::u16string text = DecodeText(ReadFileBytes(sTextFilename));
+  NulsToSpaces(text);
   const TConfig& C = *AppConfig;
   TBodyLines lines(text, C.Preformat);
-  if (!lines.More()) return {};
+  if (!lines.More()) return;
   const std::u16string L0(lines.Take());
   const std::u16string FirstLine = SpacesToNbsp(L0);
 
@@ -165,11 +191,10 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
   if (!C.DefaultFont)
     fontLine = tag(u"    <FONT FACE=\"") + C.Font->Name + tag(u"\" SIZE=") + IntToStr(C.Font->Size) + u">";
 
-  // Escapes, spaces and links make a page somewhat longer than its text.
-  std::u16string page(1, u'\uFEFF');
-  page.reserve(text.size() + text.size() / 4 + 1024 + C.MetaTags.size());
-  TPage out(page);
   if (C.ConversionMacro.empty()) {
+    TFileReplacement file(sHtmlFilename);
+    std::u16string buffer(1, u'\uFEFF');  // the byte-order mark
+    TPage out(buffer, &file);
     out.Line(tag(u"<HTML>"));
     out.Line(tag(u"  <HEAD>"));
     out.Line(u"    " + C.MetaTags);
@@ -193,7 +218,9 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
       out.Line(u"<!--Built by Quorvel - " + std::u16string(ProductHomePage) + u" -->");
     out.Line(tag(u"  </BODY>"));
     out.Line(tag(u"</HTML>"));
-    return page;
+    out.Flush();
+    file.Commit();
+    return;
   }
 
   // Template mode: the body is built aside, then poured into the template
@@ -203,6 +230,8 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
   TPage bodyPage(body);
   if (!C.DefaultFont) bodyPage.Line(fontLine);
   BuildBody(L0, FirstLine, lines, bodyPage);
+  text = std::u16string();
+  std::u16string page(1, u'\uFEFF');
   if (FileExists(C.TemplateFileName)) {
     std::u16string templateText;
     LoadTextFile(C.TemplateFileName, templateText);
@@ -215,27 +244,12 @@ std::u16string BuildHtmlPage(std::u16string_view text) {
     }
     filled.append(templateText, i);
     body = std::u16string();
-    page.shrink_to_fit();
     AppendNormalizedText(page, filled);
   } else {
-    page.append(body);
+    page = u"\uFEFF" + body;
   }
-  if (!C.DefaultFont) out.Line(tag(u"    </FONT>"));
-  return page;
-}
-
-void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
-  std::u16string text = DecodeText(ReadFileBytes(sTextFilename));
-  NulsToSpaces(text);
-  std::u16string page = BuildHtmlPage(text);
-  if (page.empty()) return;
-  text = std::u16string();
-  if constexpr (std::endian::native == std::endian::little) {
-    // The page's UTF-16 code units are already the file's bytes, mark included.
-    WriteFileReplacing(sHtmlFilename, std::string_view(reinterpret_cast<const char*>(page.data()), page.size() * 2));
-  } else {
-    std::string bytes;
-    AppendUtf16LE(bytes, page);
-    WriteFileReplacing(sHtmlFilename, bytes);
-  }
+  if (!C.DefaultFont) TPage(page).Line(tag(u"    </FONT>"));
+  TFileReplacement file(sHtmlFilename);
+  TPage(page, &file).Flush();
+  file.Commit();
 }

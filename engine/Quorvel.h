@@ -27,10 +27,5 @@ class TQuorvel {
   void ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename);
 };
 
-// The page of a decoded text (NULs already turned into spaces) under the
-// current settings, as UTF-16 text led by the byte-order mark U+FEFF; empty
-// when the text has no lines.
-std::u16string BuildHtmlPage(std::u16string_view text);
-
 // The one converter of the program, owned by the program entry.
 extern std::unique_ptr<TQuorvel> Converter;
