@@ -4,18 +4,25 @@
 #include <exception>
 #include <string>
 
+#include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 #include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
+#include "platform/qt/QtDialogs.h"
 #include "shell/VantrilShell.h"
 
 int main() {
+  // Started from the desktop it has no terminal: its error box is a window
+  // there, as the converter's is.
+  SetDialogBackend(MakePlatformDialogs());
+  int exitCode = 0;
   try {
     const std::u16string ExePath = ProgramDir() + std::u16string(ConverterFileName);
     RegisterContextVerb(ExePath, u"Quorvel");
-    return 0;
   } catch (const std::exception& e) {
     ShowApplicationError(e);
-    return 1;
+    exitCode = 1;
   }
+  ReleaseApplication();
+  return exitCode;
 }
