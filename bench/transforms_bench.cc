@@ -10,6 +10,7 @@
 
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
+#include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "engine/Quorvel.h"
 #include "engine/Transforms.h"
@@ -175,17 +176,20 @@ void BM_SaveUtf16(benchmark::State& state, const std::u16string& (*input)()) {
 BENCHMARK_CAPTURE(BM_SaveUtf16, prose, ProseText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveUtf16, short_lines, ShortLinesText)->Unit(benchmark::kMillisecond);
 
-// The whole page in memory with the first-run settings.
-void BM_BuildHtmlPage(benchmark::State& state, const std::u16string& (*input)()) {
+// One whole conversion, file to file, with the first-run settings.
+void BM_ConvertFile(benchmark::State& state, const std::u16string& (*input)()) {
   static TQuorvel converter(FromUtf8(Scratch().Path.string() + "/"));
-  const std::u16string& text = input();
-  for (auto _ : state) benchmark::DoNotOptimize(BuildHtmlPage(text));
-  Processed(state, text.size());
+  const std::string bytes = EncodeUtf8(input());
+  const std::u16string text = FromUtf8((Scratch().Path / "text.txt").string());
+  const std::u16string page = FromUtf8((Scratch().Path / "text.html").string());
+  WriteFileReplacing(text, bytes);
+  for (auto _ : state) converter.ConvertTextFileToHtmlFile(text, page);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK_CAPTURE(BM_BuildHtmlPage, prose, ProseText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuildHtmlPage, one_line, OneLineText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuildHtmlPage, escapes, EscapesText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuildHtmlPage, short_lines, ShortLinesText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFile, prose, ProseText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFile, one_line, OneLineText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFile, escapes, EscapesText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFile, short_lines, ShortLinesText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -68,6 +68,18 @@ unsigned SchemesIn(std::u16string_view S) {
   return found;
 }
 
+// S.find(Scheme, from). A scheme's colon is rarer than its first letter, so
+// the search runs from colon to colon.
+size_t FindScheme(std::u16string_view S, std::u16string_view Scheme, size_t from) {
+  const size_t before = Scheme.find(u':');
+  if (before == std::u16string_view::npos) return S.find(Scheme, from);
+  for (size_t colon = FindFirstOf<u':'>(S, std::min(S.size(), from + before)); colon < S.size();
+       colon = FindFirstOf<u':'>(S, colon + 1)) {
+    if (S.substr(colon - before, Scheme.size()) == Scheme) return colon - before;
+  }
+  return std::u16string_view::npos;
+}
+
 }  // namespace
 
 std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
@@ -140,7 +152,7 @@ void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string
   // inserting in place, in one pass.
   size_t i = 0;
   for (;;) {
-    const size_t at = S.find(Scheme, i);
+    const size_t at = FindScheme(S, Scheme, i);
     if (at == std::u16string_view::npos) break;
     const size_t end = FindFirstOf<u' ', u'<'>(S, at);
     const std::u16string_view address = S.substr(at, end - at);
