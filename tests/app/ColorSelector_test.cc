@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -40,6 +41,25 @@ TEST(ColorSelector, PickingGivesColorValues) {
     EXPECT_EQ(signalled, value) << html;
     EXPECT_FALSE(selector.Popup()->isVisible());
   }
+}
+
+TEST(ColorSelector, KeysOpenAndEscapeClosesWithoutAChoice) {
+  TestApp();
+  TColorSelector selector;
+  selector.SetSelectedColor(0x00FF00);
+  const std::pair<int, Qt::KeyboardModifiers> openers[] = {
+      {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Space, Qt::NoModifier}};
+  for (auto [key, modifiers] : openers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? " " : "");
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, key == Qt::Key_Space ? " " : "");
+    QCoreApplication::sendEvent(&selector, &press);
+    QCoreApplication::sendEvent(&selector, &release);
+    EXPECT_TRUE(selector.Popup()->isVisible()) << key;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(selector.Popup(), &escape);
+    EXPECT_FALSE(selector.Popup()->isVisible()) << key;
+  }
+  EXPECT_EQ(selector.SelectedColor(), 0x00FF00);
 }
 
 TEST(ColorSelector, AutomaticGivesNoColor) {
