@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/TextScan.h"
 #include "common/VantrilStrings.h"
@@ -45,13 +46,18 @@ constexpr bool IsEscaped(char16_t c) {
   return c < 64 && ((kMask >> c) & 1);
 }
 
-constexpr std::u16string_view EscapeOf(char16_t c) {
+// Writes the escape of a special character at p; returns the end.
+inline char16_t* PutEscape(char16_t c, char16_t* p) {
+  auto put = [&p](std::initializer_list<char16_t> units) {
+    for (char16_t u : units) *p++ = u;
+  };
   switch (c) {
-    case u'"': return u"&quot;";
-    case u'&': return u"&amp;";
-    case u'<': return u"&lt;";
-    default: return u"&gt;";
+    case u'"': put({u'&', u'q', u'u', u'o', u't', u';'}); break;
+    case u'&': put({u'&', u'a', u'm', u'p', u';'}); break;
+    case u'<': put({u'&', u'l', u't', u';'}); break;
+    default: put({u'&', u'g', u't', u';'}); break;
   }
+  return p;
 }
 
 // Bit k set when S holds kSchemes[k]. Every scheme holds a colon, so only the
@@ -102,10 +108,7 @@ void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
        q = FindFirstOf<u'"', u'&', u'<', u'>'>(S, run)) {
     p = std::copy(S.data() + run, S.data() + q, p);
     // Specials often come in runs: go on one at a time while they last.
-    for (; q < S.size() && IsEscaped(S[q]); ++q) {
-      const std::u16string_view piece = EscapeOf(S[q]);
-      p = std::copy(piece.begin(), piece.end(), p);
-    }
+    for (; q < S.size() && IsEscaped(S[q]); ++q) p = PutEscape(S[q], p);
     run = q;
   }
   std::copy(S.data() + run, S.data() + S.size(), p);
