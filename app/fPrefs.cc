@@ -69,15 +69,14 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   ui->bbtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
   // Check boxes run their handler on every change of state, from code too.
-  connect(ui->chkDefaults, &QCheckBox::toggled, this, [this] { Guarded([this] { chkDefaultsClick(); }); });
-  connect(ui->chkColors, &QCheckBox::toggled, this, [this] { Guarded([this] { chkColorsClick(); }); });
-  connect(ui->chkDefaultFont, &QCheckBox::toggled, this, [this] { Guarded([this] { chkDefaultFontClick(); }); });
-  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnOKClick(); }); });
-  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnCancelClick(); }); });
-  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnHelpClick(); }); });
-  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Guarded([this] { spdbtnFontClick(); }); });
-  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this,
-          [this] { Guarded([this] { edtTemplateFileNameChange(); }); });
+  Handle(ui->chkDefaults, &QCheckBox::toggled, &TfrmPrefs::chkDefaultsClick);
+  Handle(ui->chkColors, &QCheckBox::toggled, &TfrmPrefs::chkColorsClick);
+  Handle(ui->chkDefaultFont, &QCheckBox::toggled, &TfrmPrefs::chkDefaultFontClick);
+  Handle(ui->bbtnOK, &QPushButton::clicked, &TfrmPrefs::bbtnOKClick);
+  Handle(ui->bbtnCancel, &QPushButton::clicked, &TfrmPrefs::bbtnCancelClick);
+  Handle(ui->bbtnHelp, &QPushButton::clicked, &TfrmPrefs::bbtnHelpClick);
+  Handle(ui->spdbtnFont, &QToolButton::clicked, &TfrmPrefs::spdbtnFontClick);
+  Handle(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, &TfrmPrefs::edtTemplateFileNameChange);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -86,6 +85,11 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 }
 
 TfrmPrefs::~TfrmPrefs() = default;
+
+template <typename Sender, typename Signal>
+void TfrmPrefs::Handle(Sender* sender, Signal signal, void (TfrmPrefs::*handler)()) {
+  connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+}
 
 void TfrmPrefs::Guarded(const std::function<void()>& handler) {
   try {

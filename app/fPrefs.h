@@ -55,6 +55,9 @@ class TfrmPrefs : public QDialog {
 
   // Runs a handler; an error it raises is shown in a box, the window stays.
   void Guarded(const std::function<void()>& handler);
+  // Connects signal to a handler that runs guarded.
+  template <typename Sender, typename Signal>
+  void Handle(Sender* sender, Signal signal, void (TfrmPrefs::*handler)());
 
   std::unique_ptr<Ui::TfrmPrefs> ui;
 };
