@@ -6,5 +6,10 @@
 
 int main(int argc, char** argv) {
   SetDialogBackend(MakePlatformDialogs());
-  return RunProgram(CountedArguments(argc, argv), RunInteractiveStart);
+  const int exitCode = RunProgram(CountedArguments(argc, argv), RunInteractiveStart);
+  // The dialogs may have made the application object; it goes before the
+  // statics it relies on do.
+  SetDialogBackend(nullptr);
+  ReleaseApplication();
+  return exitCode;
 }

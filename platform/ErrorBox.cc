@@ -15,8 +15,10 @@ std::u16string ApplicationErrorText(const std::exception& error) {
   // portable program cannot know; it tells errors apart in a report.
   char address[32];
   std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&error));
-  return u"Exception " + FromUtf8(kind) + u" in module " + ExtractFileName(ProgramPath()) + u" at " +
-         FromUtf8(address) + u".\n" + FromUtf8(error.what());
+  std::u16string text = u"Exception ";
+  text.append(FromUtf8(kind)).append(u" in module ").append(ExtractFileName(ProgramPath()));
+  text.append(u" at ").append(FromUtf8(address)).append(u".\n").append(FromUtf8(error.what()));
+  return text;
 }
 
 void ShowApplicationError(const std::exception& error) {
