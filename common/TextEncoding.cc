@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/VantrilStrings.h"
+#include "platform/HugePages.h"
 
 namespace {
 
@@ -13,8 +14,17 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// A decoded text of size units, for the decoder to fill.
+std::u16string TextBuffer(size_t size) {
+  std::u16string out;
+  out.reserve(size);
+  AdviseHugePages(out.data(), size * sizeof(char16_t));
+  out.resize(size);
+  return out;
+}
+
 std::u16string DecodeCp1252(std::string_view bytes) {
-  std::u16string out(bytes.size(), u'\0');
+  std::u16string out = TextBuffer(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
@@ -23,7 +33,7 @@ std::u16string DecodeCp1252(std::string_view bytes) {
 }
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out(bytes.size() / 2, u'\0');
+  std::u16string out = TextBuffer(bytes.size() / 2);
   if (!bigEndian && std::endian::native == std::endian::little) {
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
   } else {

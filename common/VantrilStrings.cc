@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/HugePages.h"
+
 int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
   if (Start < 1) Start = 1;
   if (static_cast<size_t>(Start) > S.size()) return 0;
@@ -59,7 +61,10 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
   // Every byte gives at most one UTF-16 unit: size once, write through a
   // pointer, cut to the written length.
-  std::u16string out(s.size(), u'\0');
+  std::u16string out;
+  out.reserve(s.size());
+  AdviseHugePages(out.data(), s.size() * sizeof(char16_t));
+  out.resize(s.size());
   char16_t* p = out.data();
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
