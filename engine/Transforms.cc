@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "common/TextScan.h"
 #include "common/VantrilStrings.h"
@@ -86,6 +87,49 @@ size_t FindScheme(std::u16string_view S, std::u16string_view Scheme, size_t from
   return std::u16string_view::npos;
 }
 
+// The end of the address that starts at start: the first space or "<", or
+// the end of S.
+size_t AddressEnd(std::u16string_view S, size_t start) { return FindFirstOf<u' ', u'<'>(S, start); }
+
+// The tags around a link in one style.
+struct TLinkTags {
+  std::u16string_view Open, Close;
+  explicit TLinkTags(const TLinkStyle& style)
+      : Open(style.UpperCaseTags ? u"<A HREF=\"" : u"<a href=\""),
+        Close(style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">" : u"\" target=\"_blank\">")
+                              : u"\">") {}
+  void AppendLink(std::u16string& out, std::u16string_view address) const {
+    out.append(Open);
+    out.append(address);
+    out.append(Close);
+    out.append(address);
+    out.append(u"</a>");
+  }
+};
+
+// Where an address starts and ends in a text.
+struct TSpan {
+  size_t Start, End;
+};
+
+// The addresses of the schemes in found, in the order of the text; false
+// when one of them starts inside another.
+bool SeparateAddresses(std::u16string_view S, unsigned found, std::vector<TSpan>& addresses) {
+  for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
+    for (size_t k = 0; k < kSchemes.size(); ++k) {
+      if (!(found & (1u << k))) continue;
+      const std::u16string_view scheme = kSchemes[k];
+      const size_t before = scheme.find(u':');
+      if (colon >= before && S.substr(colon - before, scheme.size()) == scheme)
+        addresses.push_back({colon - before, AddressEnd(S, colon - before)});
+    }
+  }
+  std::sort(addresses.begin(), addresses.end(), [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; });
+  for (size_t k = 1; k < addresses.size(); ++k)
+    if (addresses[k].Start < addresses[k - 1].End) return false;
+  return true;
+}
+
 }  // namespace
 
 std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
@@ -146,10 +190,7 @@ std::u16string SpacesToNbsp(std::u16string_view S) {
 
 void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme,
                       const TLinkStyle& style) {
-  const std::u16string_view open = style.UpperCaseTags ? u"<A HREF=\"" : u"<a href=\"";
-  const std::u16string_view close = style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">"
-                                                                           : u"\" target=\"_blank\">")
-                                                    : u"\">";
+  const TLinkTags tags(style);
   // Each link is inserted right where its address stands and the search goes
   // on after it, so building the result while scanning gives the same text as
   // inserting in place, in one pass.
@@ -157,14 +198,9 @@ void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string
   for (;;) {
     const size_t at = FindScheme(S, Scheme, i);
     if (at == std::u16string_view::npos) break;
-    const size_t end = FindFirstOf<u' ', u'<'>(S, at);
-    const std::u16string_view address = S.substr(at, end - at);
+    const size_t end = AddressEnd(S, at);
     out.append(S.substr(i, at - i));
-    out.append(open);
-    out.append(address);
-    out.append(close);
-    out.append(address);
-    out.append(u"</a>");
+    tags.AppendLink(out, S.substr(at, end - at));
     i = end;
   }
   out.append(S.substr(i));
@@ -188,6 +224,21 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
   }
   if ((found & (found - 1)) == 0) {
     AppendLinkScheme(out, S, kSchemes[static_cast<size_t>(std::countr_zero(found))], style);
+    return;
+  }
+  // When no address holds the start of another, each pass links exactly the
+  // addresses of its scheme in the original text and no pass touches the
+  // links of another: one pass over every address gives the same text.
+  std::vector<TSpan> addresses;
+  if (SeparateAddresses(S, found, addresses)) {
+    const TLinkTags tags(style);
+    size_t i = 0;
+    for (const TSpan& a : addresses) {
+      out.append(S.substr(i, a.Start - i));
+      tags.AppendLink(out, S.substr(a.Start, a.End - a.Start));
+      i = a.End;
+    }
+    out.append(S.substr(i));
     return;
   }
   std::u16string current(S), next;
