@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The one command behind docs/performance.md: installs the reference
+# commands, builds Quorvel (release, build-bench), generates the corpora once
+# into /tmp/quorvel-bench-corpus and prints the table of figures.
+#   bench/run.sh [--runs N] [--scale F]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/bench/setup.sh"
+cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON > /dev/null
+cmake --build "$here/build-bench" -j2 --target quorvel quorvel_microbench
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+exec python3 "$here/bench/whole_process.py" --program "$here/build-bench/bin/quorvel" "$@"

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Times the real quorvel program on every corpus, side by side with the
+reference commands on the same input, and prints a Markdown table.
+
+  whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--runs N]
+
+Each command runs --runs times; the commands of one corpus alternate (in a
+rotating order), so that a slow moment of the machine falls on all of them.
+Figures are medians. Peak memory is the child's maximum resident set, taken
+from wait4, so the timing includes no wrapper process.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+MB = 1 << 20
+TIMEOUT = 300  # seconds; a run of Quorvel that takes longer is an error
+REF_LIMIT = 20  # seconds; a slower reference is stopped and shown as "> 20 s"
+
+# Settings of each option mode; keys the program reads from quorvel.Ini.
+MODES = {
+    "default": {},
+    "paragraphs": {"Format": "1"},
+    "preformatted": {"Preformat": "1"},
+    "new window": {"LinksInNewWindow": "1"},
+    "template": {"ConversionMacro": "%BODY%"},
+}
+
+
+def run_once(argv, stdout_path=None, limit=TIMEOUT):
+    """Wall seconds and peak resident kilobytes of one run; None for the
+    seconds when the run was stopped at the limit."""
+    out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+    try:
+        start = time.perf_counter()
+        proc = subprocess.Popen(argv, stdout=out, stderr=subprocess.PIPE)
+        guard = threading.Timer(limit, proc.kill)
+        guard.start()
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        stopped = not guard.is_alive()
+        guard.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        err = proc.stderr.read().decode(errors="replace")
+        proc.stderr.close()
+    finally:
+        if stdout_path:
+            out.close()
+    if stopped:
+        return None, usage.ru_maxrss
+    if proc.returncode != 0:
+        raise RuntimeError(f"{argv[0]} failed ({proc.returncode}): {err.strip()}")
+    return wall, usage.ru_maxrss
+
+
+def remove(path):
+    if os.path.isdir(path):
+        shutil.rmtree(path)
+    elif os.path.exists(path):
+        os.unlink(path)
+
+
+def tree_size(path):
+    if os.path.isfile(path):
+        return os.path.getsize(path)
+    return sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(path) for f in fs)
+
+
+class Bench:
+    def __init__(self, program, corpus, runs, work):
+        self.program = program
+        self.corpus = corpus
+        self.runs = runs
+        self.work = work
+        self.apps = {}
+        self.rows = []
+
+    def app(self, mode):
+        """A fresh copy of the program in its own folder, with the mode's
+        settings beside it."""
+        if mode not in self.apps:
+            folder = os.path.join(self.work, "app-" + mode.replace(" ", "-"))
+            os.makedirs(folder)
+            exe = os.path.join(folder, os.path.basename(self.program))
+            shutil.copy2(self.program, exe)
+            settings = dict(MODES[mode])
+            if mode == "template":
+                settings["TemplateFileName"] = os.path.join(self.corpus, "f_template.html")
+            with open(os.path.join(folder, "quorvel.Ini"), "w") as f:
+                f.write("[Options]\n")
+                for key, value in settings.items():
+                    f.write(f"{key}={value}\n")
+            self.apps[mode] = exe
+        return self.apps[mode]
+
+    def case(self, name, source, mode="default", refs=("iconv", "cat", "enscript")):
+        """Times quorvel and the references on one input; adds a table row."""
+        src = os.path.join(self.corpus, source)
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        is_tree = os.path.isdir(src)
+        # A destination ending in "/" takes the pages (a tree: out/<name>/...)
+        # and shows no message box.
+        q_out = os.path.join(out, os.path.basename(src) if is_tree else
+                             os.path.splitext(os.path.basename(src))[0] + ".html")
+        commands = {"quorvel": ([self.app(mode), src, out + "/"],
+                                None, q_out)}
+        ref_out = os.path.join(out, "ref.out")
+        for ref in refs:
+            if ref == "iconv":
+                commands[ref] = (["iconv", "-f", "UTF-8", "-t", "UTF-16LE", src], ref_out, ref_out)
+            elif ref == "cat":
+                commands[ref] = (["cat", src], ref_out, ref_out)
+            elif ref == "enscript":
+                commands[ref] = (["enscript", "-q", "--language=html", "-o", ref_out, src], None, ref_out)
+            elif ref == "txt2html":
+                commands[ref] = (["txt2html", "--infile", src, "--outfile", ref_out], None, ref_out)
+        names = list(commands)
+        times = {n: [] for n in names}
+        peaks = {n: [] for n in names}
+        out_size = 0
+        for r in range(self.runs):
+            order = names[r % len(names):] + names[:r % len(names)]
+            for n in order:
+                if times[n] and times[n][-1] is None:
+                    continue  # stopped at the limit once: not run again
+                argv, stdout_path, made = commands[n]
+                remove(made)
+                wall, peak = run_once(argv, stdout_path, TIMEOUT if n == "quorvel" else REF_LIMIT)
+                if wall is None and n == "quorvel":
+                    raise RuntimeError(f"quorvel took more than {TIMEOUT} s on {src}")
+                times[n].append(wall)
+                peaks[n].append(peak)
+                if n == "quorvel":
+                    out_size = tree_size(made)
+                remove(made)
+        files = sum(len(fs) for _, _, fs in os.walk(src)) if is_tree else 1
+        row = {"name": name, "mode": mode, "input": tree_size(src), "files": files,
+               "output": out_size, "peak": statistics.median(peaks["quorvel"]) * 1024}
+        for n in names:
+            row[n] = None if times[n][-1] is None else statistics.median(times[n])
+        self.rows.append(row)
+        print(f"  {name} [{mode}]: " + ", ".join(f"{n} {fmt_time(row[n])}" for n in names), file=sys.stderr)
+        return row
+
+
+def fmt_time(t):
+    return f"> {REF_LIMIT} s" if t is None else f"{t:.3f} s"
+
+
+def fmt_ratio(q, ref):
+    return f"> {REF_LIMIT} s (< {q / REF_LIMIT:.2f}×)" if ref is None else f"{ref:.3f} s ({q / ref:.2f}×)"
+
+
+def report(bench):
+    lines = []
+    lines.append("| Corpus | Mode | Input MB | Quorvel s | MB/s | Output MB/s | s/MB vs (a) | iconv s (Q÷) | cat s (Q÷) | "
+                 "enscript s (Q÷) | txt2html s (Q÷) | Peak MB | Output MB | Peak÷output |")
+    lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    base = next((r for r in bench.rows if r["name"].startswith("(a)") and r["mode"] == "default"), None)
+    base_per_mb = base["quorvel"] / (base["input"] / MB) if base else None
+    for r in bench.rows:
+        per_mb = r["quorvel"] / (r["input"] / MB)
+        cells = [r["name"], r["mode"], f"{r['input'] / MB:.1f}", f"{r['quorvel']:.3f}",
+                 f"{r['input'] / MB / r['quorvel']:.0f}", f"{r['output'] / MB / r['quorvel']:.0f}",
+                 f"{per_mb / base_per_mb:.2f}" if base_per_mb else "–"]
+        for ref in ("iconv", "cat", "enscript", "txt2html"):
+            cells.append(fmt_ratio(r["quorvel"], r[ref]) if ref in r else "–")
+        cells += [f"{r['peak'] / MB:.0f}", f"{r['output'] / MB:.1f}",
+                  f"{r['peak'] / r['output']:.2f}" if r["output"] else "–"]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def tree_summary(bench):
+    """Per-file overhead of the tree runs over their concatenations."""
+    by = {r["name"]: r for r in bench.rows}
+    out = []
+    for tree, concat in (("(e) tree", "(e) concatenation"), ("(e) tenth of tree", "(e) tenth concatenated")):
+        if tree in by and concat in by:
+            t, c = by[tree], by[concat]
+            out.append(f"- {tree}: {t['files']} files in {t['quorvel']:.3f} s, the concatenation in "
+                       f"{c['quorvel']:.3f} s: {t['quorvel'] / c['quorvel']:.2f}×, "
+                       f"{(t['quorvel'] - c['quorvel']) / t['files'] * 1e6:.0f} µs per file over it.")
+    return "\n".join(out)
+
+
+def checks(bench):
+    """The figures to reach, each with its measured value."""
+    by = {(r["name"], r["mode"]): r for r in bench.rows}
+    a = by.get(("(a) prose", "default"))
+    if not a:
+        return ""
+    per_mb = lambda r: r["quorvel"] / (r["input"] / MB)
+    out = []
+
+    def line(ok, text):
+        out.append(f"- {'met' if ok else 'NOT met'}: {text}")
+
+    line(a["quorvel"] <= 2 * a["iconv"], f"(a) at most 2 × iconv: {a['quorvel'] / a['iconv']:.2f} ×")
+    ens = a.get("enscript")
+    line(ens is None or a["quorvel"] < ens,
+         f"(a) below enscript: {a['quorvel']:.3f} s against {fmt_time(ens)}")
+    for name in ("(b) one line", "(c) short lines", "(d) escapes"):
+        r = by.get((name, "default"))
+        if r:
+            ratio = per_mb(r) / per_mb(a)
+            line(ratio <= 1.5, f"{name}: time per MB {ratio:.2f} × that of (a)")
+    t, c = by.get(("(e) tree", "default")), by.get(("(e) concatenation", "default"))
+    if t and c:
+        line(t["quorvel"] <= 1.5 * c["quorvel"],
+             f"(e) tree in {t['quorvel'] / c['quorvel']:.2f} × the time of its concatenation")
+    line(a["peak"] <= 2.5 * a["output"], f"(a) peak memory {a['peak'] / a['output']:.2f} × the output's size")
+    return "\n".join(out)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--corpus", default=None, help="corpus folder (generated when not given)")
+    ap.add_argument("--scale", type=float, default=1.0)
+    ap.add_argument("--runs", type=int, default=5)
+    args = ap.parse_args()
+    corpus = args.corpus
+    if not corpus:
+        sys.path.insert(0, here)
+        import gen_corpus
+        corpus = gen_corpus.generate(
+            f"/tmp/quorvel-bench-corpus/v{gen_corpus.VERSION}-s20261215-x{args.scale:g}", 20261215, args.scale)
+    with tempfile.TemporaryDirectory(prefix="quorvel-bench-") as work:
+        b = Bench(os.path.abspath(args.program), corpus, args.runs, work)
+        b.case("(a) prose", "a_prose.txt")
+        b.case("(a) 4 MB sample", "a_sample.txt", refs=("iconv", "cat", "enscript", "txt2html"))
+        b.case("(b) one line", "b_one_line.txt")
+        b.case("(c) short lines", "c_short_lines.txt")
+        b.case("(d) escapes", "d_escapes.txt")
+        b.case("(e) tree", "e_tree", refs=())
+        b.case("(e) concatenation", "e_concat.txt")
+        b.case("(e) tenth of tree", "e_tree_tenth", refs=())
+        b.case("(e) tenth concatenated", "e_concat_tenth.txt", refs=())
+        for mode in ("paragraphs", "preformatted", "new window"):
+            b.case("(a) prose", "a_prose.txt", mode, refs=())
+        b.case("(b) one line", "b_one_line.txt", "new window", refs=())
+        b.case("(f) template ×1000", "f_template_body.txt", "template", refs=())
+        print(f"Runs per command: {args.runs}; medians. Q÷ is Quorvel's time divided by the reference's.\n")
+        print(report(b))
+        print()
+        print(tree_summary(b))
+        print()
+        print(checks(b))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
