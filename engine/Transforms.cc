@@ -9,6 +9,7 @@
 
 #include "common/TextScan.h"
 #include "common/VantrilStrings.h"
+#include "platform/HugePages.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ struct TLinkTags {
       : Open(style.UpperCaseTags ? u"<A HREF=\"" : u"<a href=\""),
         Close(style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">" : u"\" target=\"_blank\">")
                               : u"\">") {}
+  // Units that linking an address of that length adds.
+  size_t ExtraFor(size_t length) const { return Open.size() + Close.size() + length + 4; }
   void AppendLink(std::u16string& out, std::u16string_view address) const {
     out.append(Open);
     out.append(address);
@@ -143,6 +146,7 @@ void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
     out.append(S);
     return;
   }
+  ReserveLarge(out, S.size() + extra);
   const size_t at = out.size();
   out.resize(at + S.size() + extra);
   char16_t* p = out.data() + at;
@@ -171,6 +175,13 @@ void NulsToSpaces(std::u16string& S) {
 }
 
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
+  if (S.size() >= (size_t{1} << 20)) {
+    // A long text is measured first, so that it is written into memory
+    // grown once.
+    size_t pairs = 0;
+    for (size_t pair = FindSpacePair(S); pair < S.size(); pair = FindSpacePair(S, pair + 2)) ++pairs;
+    ReserveLarge(out, S.size() + pairs * 5);
+  }
   size_t run = 0;
   for (size_t pair = FindSpacePair(S); pair < S.size(); pair = FindSpacePair(S, run)) {
     // The first space stays, the second becomes "&nbsp;"; the search goes on after it.
@@ -183,7 +194,7 @@ void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
 
 std::u16string SpacesToNbsp(std::u16string_view S) {
   std::u16string out;
-  out.reserve(S.size());
+  if (S.size() < (size_t{1} << 20)) out.reserve(S.size());  // larger ones size themselves
   AppendSpacesToNbsp(out, S);
   return out;
 }
@@ -232,6 +243,9 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
   std::vector<TSpan> addresses;
   if (SeparateAddresses(S, found, addresses)) {
     const TLinkTags tags(style);
+    size_t size = S.size();
+    for (const TSpan& a : addresses) size += tags.ExtraFor(a.End - a.Start);
+    ReserveLarge(out, size);
     size_t i = 0;
     for (const TSpan& a : addresses) {
       out.append(S.substr(i, a.Start - i));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -23,4 +24,19 @@ inline void AdviseHugePages(const void* data, size_t bytes) {
   (void)data;
   (void)bytes;
 #endif
+}
+
+// Makes room in s for extra more units at once when that is a lot, in memory
+// advised as above, so that a text of many megabytes is not grown by
+// doubling, each step copying it and touching fresh memory page by page. The
+// slack leaves room for what usually follows (tags, a line break).
+inline void ReserveLarge(std::u16string& s, size_t extra) {
+  constexpr size_t kLarge = size_t{1} << 20;
+  if (extra < kLarge || s.capacity() - s.size() >= extra) return;
+  const size_t want = s.size() + extra + extra / 16;
+  std::u16string grown;
+  grown.reserve(want);
+  AdviseHugePages(grown.data(), want * sizeof(char16_t));
+  grown.append(s);
+  s.swap(grown);
 }
