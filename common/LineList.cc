@@ -1,6 +1,9 @@
 #include "common/LineList.h"
 
+#include <algorithm>
+
 #include "common/VantrilFile.h"
+#include "common/VantrilStrings.h"
 
 void AppendNormalizedText(std::u16string& out, std::u16string_view text) {
   out.reserve(out.size() + text.size() + 2);
@@ -37,4 +40,61 @@ void TLineList::LoadFromFile(const std::u16string& fileName) { SetText(DecodeTex
 
 void TLineList::SaveToFile(const std::u16string& fileName, TTextEncoding encoding) const {
   WriteFileReplacing(fileName, EncodeText(Text(), encoding));
+}
+
+namespace {
+
+// The position of the first c in bytes at or after from, or its size.
+size_t FindByte(std::string_view bytes, size_t from, char c) {
+  const void* at = from < bytes.size() ? std::memchr(bytes.data() + from, c, bytes.size() - from) : nullptr;
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : bytes.size();
+}
+
+void NulsToSpacesIn(std::u16string& s) {
+  const size_t first = FindFirstOf<u'\0'>(s);
+  std::replace(s.begin() + static_cast<std::ptrdiff_t>(first), s.end(), u'\0', u' ');
+}
+
+}  // namespace
+
+TTextFileLines::TTextFileLines(std::string_view bytes) {
+  // The same choice of encoding as DecodeText.
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    Mode_ = TMode::Utf8;
+    Bytes_ = bytes.substr(3);
+    if (!IsStrictUtf8(Bytes_)) Bytes_ = {};  // gives the empty text
+  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    Units_ = DecodeText(bytes);
+    NulsToSpacesIn(Units_);
+    UnitLines_ = TLineReader(Units_);
+    return;
+  } else {
+    Bytes_ = bytes;
+    Mode_ = IsStrictUtf8(bytes) ? TMode::Utf8 : TMode::Cp1252;
+  }
+  NextCr_ = FindByte(Bytes_, 0, '\r');
+  NextLf_ = FindByte(Bytes_, 0, '\n');
+}
+
+bool TTextFileLines::Next(std::u16string_view& line) {
+  if (Mode_ == TMode::Units) return UnitLines_.Next(line);
+  if (Pos_ >= Bytes_.size()) return false;
+  // CR and LF are single bytes in both encodings and never part of a longer
+  // sequence, so lines split on the bytes as on the decoded text. Each of
+  // the two searches moves forward only, which keeps the whole scan linear.
+  if (NextCr_ < Pos_) NextCr_ = FindByte(Bytes_, Pos_, '\r');
+  if (NextLf_ < Pos_) NextLf_ = FindByte(Bytes_, Pos_, '\n');
+  const size_t stop = std::min(NextCr_, NextLf_);
+  std::u16string& buffer = Buffers_[Turn_];
+  Turn_ ^= 1;
+  buffer.clear();
+  const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
+  if (Mode_ == TMode::Utf8) AppendUtf8Strict(buffer, bytes);
+  else AppendCp1252(buffer, bytes);
+  NulsToSpacesIn(buffer);
+  line = buffer;
+  Pos_ = stop;
+  if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;
+  if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\n') ++Pos_;
+  return true;
 }

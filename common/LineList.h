@@ -2,6 +2,7 @@
 // CR LF, with the splitting rules every text of the program goes through.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,30 @@ void ForEachLine(std::u16string_view text, OnLine&& onLine) {
   TLineReader reader(text);
   for (std::u16string_view line; reader.Next(line);) onLine(line);
 }
+
+// The lines of a text file's bytes as the converter takes them: decoded as
+// DecodeText does, every NUL made a space, then split as TLineReader splits.
+// UTF-8 and the 8-bit code page are decoded one line at a time, so a large
+// file needs no second, decoded copy of itself. A line stays valid until the
+// second call of Next after the one that gave it.
+class TTextFileLines {
+ public:
+  explicit TTextFileLines(std::string_view bytes);
+  TTextFileLines(const TTextFileLines&) = delete;
+  TTextFileLines& operator=(const TTextFileLines&) = delete;
+  bool Next(std::u16string_view& line);
+
+ private:
+  enum class TMode { Units, Utf8, Cp1252 };
+  TMode Mode_ = TMode::Units;
+  std::string_view Bytes_;
+  size_t Pos_ = 0;
+  size_t NextCr_ = 0, NextLf_ = 0;  // the next CR and LF at or after Pos_
+  std::u16string Units_;            // the whole text, for the UTF-16 forms
+  TLineReader UnitLines_{std::u16string_view()};
+  std::u16string Buffers_[2];
+  int Turn_ = 0;
+};
 
 // The text a line list holds after its text was set to text.
 std::u16string NormalizeText(std::u16string_view text);

@@ -23,12 +23,27 @@ std::u16string TextBuffer(size_t size) {
   return out;
 }
 
-std::u16string DecodeCp1252(std::string_view bytes) {
-  std::u16string out = TextBuffer(bytes.size());
+}  // namespace
+
+void AppendCp1252(std::u16string& out, std::string_view bytes) {
+  const size_t at = out.size();
+  if (out.capacity() - at < bytes.size()) {
+    std::u16string grown = TextBuffer(at + bytes.size());
+    std::copy(out.begin(), out.end(), grown.begin());
+    out.swap(grown);
+  }
+  out.resize(at + bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+    out[at + i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
   }
+}
+
+namespace {
+
+std::u16string DecodeCp1252(std::string_view bytes) {
+  std::u16string out;
+  AppendCp1252(out, bytes);
   return out;
 }
 

@@ -18,6 +18,8 @@ std::u16string DecodeText(std::string_view bytes);
 // Windows-1252 with its five undefined bytes kept as the C1 controls of the
 // same value, so that no byte is lost.
 std::u16string DecodeDefaultCodePage(std::string_view bytes);
+// Windows-1252 as above, appended to out.
+void AppendCp1252(std::u16string& out, std::string_view bytes);
 
 // The bytes of text in an encoding, led by its byte-order mark (none for Default,
 // which is UTF-8).

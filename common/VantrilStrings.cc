@@ -58,17 +58,23 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
 
 }  // namespace
 
-std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
+bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
   // Every byte gives at most one UTF-16 unit: size once, write through a
   // pointer, cut to the written length.
-  std::u16string out;
-  out.reserve(s.size());
-  AdviseHugePages(out.data(), s.size() * sizeof(char16_t));
-  out.resize(s.size());
-  char16_t* p = out.data();
+  const size_t at = out.size();
+  if (out.capacity() - at < s.size()) {
+    std::u16string grown;
+    grown.reserve(at + s.size());
+    AdviseHugePages(grown.data(), (at + s.size()) * sizeof(char16_t));
+    grown.append(out);
+    out.swap(grown);
+  }
+  out.resize(at + s.size());
+  char16_t* p = out.data() + at;
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t i = 0;
+  bool valid = true;
   while (i < n) {
     // Runs of ASCII are the common case: eight bytes at a time while no high
     // bit is set, then byte by byte.
@@ -84,7 +90,10 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
     if (i == n) break;
     char32_t cp;
     const size_t len = DecodeOne(s, i, cp);
-    if (len == 0) return std::nullopt;
+    if (len == 0) {
+      valid = false;
+      break;
+    }
     if (cp < 0x10000) {
       *p++ = static_cast<char16_t>(cp);
     } else {
@@ -95,7 +104,33 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
     i += len;
   }
   out.resize(static_cast<size_t>(p - out.data()));
+  return valid;
+}
+
+std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {
+  std::u16string out;
+  if (!AppendUtf8Strict(out, s)) return std::nullopt;
   return out;
+}
+
+bool IsStrictUtf8(std::string_view s) {
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    while (i < s.size() && in[i] < 0x80) ++i;
+    if (i == s.size()) break;
+    char32_t cp;
+    const size_t len = DecodeOne(s, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
 }
 
 std::u16string FromUtf8(std::string_view s) {

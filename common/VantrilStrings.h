@@ -22,6 +22,10 @@ std::string ToUtf8(std::u16string_view s);
 // Strict UTF-8 decoding: nullopt on an overlong form, a surrogate, a code
 // point above U+10FFFF or a truncated sequence.
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view s);
+// The same, appended to out; false (with out holding the valid start) on the
+// first invalid sequence.
+bool AppendUtf8Strict(std::u16string& out, std::string_view s);
+bool IsStrictUtf8(std::string_view s);
 // UTF-8 encoding of well-formed text; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view s);
 // Appends the UTF-16 form of one code point.

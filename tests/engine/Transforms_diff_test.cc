@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/LineList.h"
+#include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
 #include "engine/Transforms.h"
 #include "tests/TempDir.h"
@@ -143,6 +144,37 @@ TEST(LinesDiff, SplittingMatchesTheRule) {
     std::vector<std::u16string> lines;
     ForEachLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
     ASSERT_EQ(lines, PlainLines(text)) << n;
+  }
+}
+
+TEST(LinesDiff, FileLinesMatchDecodingThenSplitting) {
+  // Byte-order marks, breaks, NULs, ASCII runs, valid and invalid UTF-8 and
+  // the bytes Windows-1252 maps apart.
+  const std::vector<std::string> starts = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+  const std::vector<std::string> pieces = {"\r", "\n", "\r\n", std::string(1, '\0'), "a", "abcdefghijk",
+                                           "\xC3\xA9", "\xF0\x9F\x98\x80", "\x80", "\x81", "\x9D\xFF", "\xE2\x82"};
+  std::mt19937 rng(5);
+  for (int n = 0; n < kCases; ++n) {
+    std::string bytes = starts[rng() % starts.size()];
+    const int count = static_cast<int>(rng() % 14);
+    // Half of the texts hold only valid UTF-8.
+    const size_t choices = (n % 2 == 0) ? pieces.size() : 8;
+    for (int k = 0; k < count; ++k) bytes += pieces[rng() % choices];
+    std::u16string text = DecodeText(bytes);
+    NulsToSpaces(text);
+    std::vector<std::u16string> expected, lines;
+    ForEachLine(text, [&](std::u16string_view line) { expected.emplace_back(line); });
+    TTextFileLines reader(bytes);
+    std::u16string_view previous;
+    for (std::u16string_view line; reader.Next(line);) {
+      // The line before stays readable while the next is read.
+      if (!lines.empty()) {
+        ASSERT_EQ(previous, lines.back()) << n;
+      }
+      lines.emplace_back(line);
+      previous = line;
+    }
+    ASSERT_EQ(lines, expected) << n;
   }
 }
 
