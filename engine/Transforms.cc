@@ -228,6 +228,7 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
   // colon, so a scheme that the line does not hold never appears on the way:
   // only the schemes found up front need a pass, and a line without any is
   // copied as it is.
+  ReserveLarge(out, S.size());
   const unsigned found = SchemesIn(S);
   if (found == 0) {
     out.append(S);
