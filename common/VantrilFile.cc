@@ -12,6 +12,7 @@
 #include "common/Errors.h"
 #include "common/LineList.h"
 #include "common/VantrilStrings.h"
+#include "platform/HugePages.h"
 #include "platform/PathRules.h"
 
 namespace {
@@ -53,19 +54,34 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   struct stat st;
   if (::fstat(file.fd, &st) != 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
   if (S_ISDIR(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), EISDIR);
-  std::string bytes;
   // The size is a hint only: pipes and growing files read on to their end.
-  bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+  const size_t expected = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  std::string bytes;
+  bytes.reserve(expected);
+  AdviseHugePages(bytes.data(), expected);
+  bytes.resize(expected);
   size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.empty() ? 65536 : bytes.size() * 2);
-    const ssize_t n = ::read(file.fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  auto readSome = [&](char* into, size_t room) {
+    for (;;) {
+      const ssize_t n = ::read(file.fd, into, room);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
     }
+  };
+  while (used < bytes.size()) {
+    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
     if (n == 0) break;
-    used += static_cast<size_t>(n);
+    used += n;
+  }
+  // At the expected size, a small read tells the end from more to come, so a
+  // whole file is never copied into a buffer twice its size.
+  if (used == bytes.size()) {
+    char more[65536];
+    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
+      bytes.resize(used);
+      bytes.append(more, n);
+      used += n;
+    }
   }
   bytes.resize(used);
   return bytes;
