@@ -8,6 +8,7 @@
 #include "common/VantrilStrings.h"
 #include "engine/Config.h"
 #include "engine/Transforms.h"
+#include "platform/HugePages.h"
 
 std::unique_ptr<TQuorvel> Converter;
 
@@ -34,8 +35,14 @@ class TPage {
     if (File_) Text_.reserve(kPiece + kPiece / 4);
   }
   void Line(std::u16string_view line) {
+    ReserveLarge(Text_, line.size() + 2);
     Text_.append(line);
     EndLine();
+  }
+  // Text that ends in CR LF (or nothing), added as it is.
+  void Append(std::u16string_view text) {
+    Text_.append(text);
+    if (File_ && Text_.size() >= kPiece) Flush();
   }
   // The open line, for appending to it directly; EndLine ends it.
   std::u16string& Text() { return Text_; }
@@ -67,7 +74,7 @@ class TPage {
 // step 2 leaves it: escaped unless preformatted.
 class TBodyLines {
  public:
-  TBodyLines(std::u16string_view text, bool preformat) : Reader_(text), Preformat_(preformat) {
+  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes), Preformat_(preformat) {
     HasNext_ = Reader_.Next(Next_);
   }
   bool More() const { return HasNext_; }
@@ -83,6 +90,11 @@ class TBodyLines {
     HasNext_ = Reader_.Next(Next_);
     return Current_;
   }
+  // Take, with the line moved into line instead of copied.
+  void TakeInto(std::u16string& line) {
+    Take();
+    line.swap(Current_);
+  }
   // Takes the next line without escaping, for lines that go out unchanged.
   std::u16string_view TakeRaw() {
     const std::u16string_view line = Next_;
@@ -91,17 +103,27 @@ class TBodyLines {
   }
 
  private:
-  TLineReader Reader_;
+  TTextFileLines Reader_;
   bool Preformat_;
   bool HasNext_ = false;
   std::u16string_view Next_;
   std::u16string Current_;
 };
 
+// True when every line of text ends in CR LF and it holds no lone CR or LF
+// and no NUL: splitting it into lines and joining them again gives it back.
+bool IsSplitText(std::u16string_view text) {
+  for (size_t i = FindFirstOf<u'\r', u'\n', u'\0'>(text); i < text.size();
+       i = FindFirstOf<u'\r', u'\n', u'\0'>(text, i + 2)) {
+    if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') return false;
+  }
+  return text.empty() || text.ends_with(u"\r\n");
+}
+
 // Appends LinkUrls(SpacesToNbsp(line)).
 void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLinkStyle& style,
                       std::u16string& scratch) {
-  if (line.find(u"  ") != std::u16string_view::npos) {
+  if (FindSpacePair(line) < line.size()) {
     scratch.clear();
     AppendSpacesToNbsp(scratch, line);
     line = scratch;
@@ -119,19 +141,25 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
   auto tag = [upper](std::u16string_view t) { return CaseTag(t, upper); };
   const std::u16string LineEnd = C.Preformat ? u"" : (C.Formatting == 0 ? tag(u"<BR>") : tag(u"<P>"));
 
+  // The heading is written straight into the page: it can hold the whole
+  // text when the text is one long line.
+  const std::u16string size = tag(C.TitleSize);
+  auto putHeading = [&] {
+    std::u16string& out = page.Text();
+    out.append(u"  <").append(size).append(u">");
+    AppendLinkUrls(out, FirstLine, style);
+    out.append(u"</").append(size).append(u">");
+    if (C.Formatting == 1 && !C.Preformat) out.append(LineEnd);  // the heading is followed by "<P>"
+    page.EndLine();
+  };
+  // The first line when it is no heading.
   std::u16string first;
-  if (C.FirstLineTitle) {
-    const std::u16string size = tag(C.TitleSize);
-    first = u"  <" + size + u">" + LinkUrls(FirstLine, style) + u"</" + size + u">";
-  } else if (C.Formatting == 0) {
-    first = FirstLine + LineEnd;
-  } else {
-    first = L0;
-  }
+  if (!C.FirstLineTitle) first = C.Formatting == 0 ? FirstLine + LineEnd : L0;
 
   if (C.Preformat) {
     page.Line(tag(u"    <PRE>"));
-    page.Line(first);
+    if (C.FirstLineTitle) putHeading();
+    else page.Line(first);
     while (lines.More()) page.Line(lines.TakeRaw());
     page.Line(tag(u"    </PRE>"));
     return;
@@ -140,14 +168,13 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
   // The first line goes through the loop below like any other when the
   // paragraph mode opens the body with it; otherwise it stands as it is now.
   bool firstInLoop = false;
-  if (C.FirstLineTitle && C.Formatting == 1) {
-    first += LineEnd;
-  } else if (C.Formatting == 1) {
+  if (!C.FirstLineTitle && C.Formatting == 1) {
     first = LineEnd + FirstLine;
     firstInLoop = true;
   }
   if (!firstInLoop) {
-    page.Line(first);
+    if (C.FirstLineTitle) putHeading();
+    else page.Line(first);
     if (C.FirstLineTitle && C.Formatting == 1 && lines.More() && IsBlankLine(lines.PeekRaw()))
       page.Line(lines.Take());  // the blank line after the heading stays as it is
   }
@@ -177,12 +204,13 @@ void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyL
 }  // namespace
 
 void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
-  std::u16string text = DecodeText(ReadFileBytes(sTextFilename));
-  NulsToSpaces(text);
+  // The lines are decoded one by one from the file's bytes, NULs made spaces.
+  std::string bytes = ReadFileBytes(sTextFilename);
   const TConfig& C = *AppConfig;
-  TBodyLines lines(text, C.Preformat);
+  TBodyLines lines(bytes, C.Preformat);
   if (!lines.More()) return;
-  const std::u16string L0(lines.Take());
+  std::u16string L0;
+  lines.TakeInto(L0);
   const std::u16string FirstLine = SpacesToNbsp(L0);
 
   const bool upper = C.UpperCaseTags;
@@ -198,7 +226,9 @@ void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, co
     out.Line(tag(u"<HTML>"));
     out.Line(tag(u"  <HEAD>"));
     out.Line(u"    " + C.MetaTags);
-    out.Line(tag(u"    <TITLE>") + FirstLine + tag(u"</TITLE>"));
+    ReserveLarge(out.Text(), FirstLine.size() + 32);
+    out.Text().append(tag(u"    <TITLE>")).append(FirstLine).append(tag(u"</TITLE>"));
+    out.EndLine();
     out.Line(tag(u"  </HEAD>"));
     if (C.UseColors) {
       out.Line(tag(u"  <BODY BGCOLOR=\"") + C.BackgroundColor + tag(u"\" TEXT=\"") + C.TextColor +
@@ -230,11 +260,28 @@ void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, co
   TPage bodyPage(body);
   if (!C.DefaultFont) bodyPage.Line(fontLine);
   BuildBody(L0, FirstLine, lines, bodyPage);
-  text = std::u16string();
-  std::u16string page(1, u'\uFEFF');
-  if (FileExists(C.TemplateFileName)) {
-    std::u16string templateText;
-    LoadTextFile(C.TemplateFileName, templateText);
+  bytes = std::string();  // every line has been read
+  const bool haveTemplate = FileExists(C.TemplateFileName);
+  std::u16string templateText;
+  if (haveTemplate) LoadTextFile(C.TemplateFileName, templateText);
+  TFileReplacement file(sHtmlFilename);
+  std::u16string buffer(1, u'\uFEFF');  // the byte-order mark
+  TPage out(buffer, &file);
+  if (!haveTemplate) {
+    out.Append(body);
+  } else if (IsSplitText(body) && FindFirstOf<u'\r', u'\n', u'\0'>(C.ConversionMacro) == C.ConversionMacro.size()) {
+    // The template's text (loaded as lines) and the body both end every line
+    // in CR LF and hold no NUL, and a placeholder without breaks cannot part
+    // a CR from its LF, so the joined text splits into the same lines again:
+    // the pieces go out as they are, however often the placeholder comes.
+    size_t i = 0;
+    for (size_t at; (at = templateText.find(C.ConversionMacro, i)) != std::u16string::npos;
+         i = at + C.ConversionMacro.size()) {
+      out.Append(std::u16string_view(templateText).substr(i, at - i));
+      out.Append(body);
+    }
+    out.Append(std::u16string_view(templateText).substr(i));
+  } else {
     std::u16string filled;
     size_t i = 0;
     for (size_t at; (at = templateText.find(C.ConversionMacro, i)) != std::u16string::npos;
@@ -244,12 +291,9 @@ void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, co
     }
     filled.append(templateText, i);
     body = std::u16string();
-    AppendNormalizedText(page, filled);
-  } else {
-    page = u"\uFEFF" + body;
+    AppendNormalizedText(out.Text(), filled);
   }
-  if (!C.DefaultFont) TPage(page).Line(tag(u"    </FONT>"));
-  TFileReplacement file(sHtmlFilename);
-  TPage(page, &file).Flush();
+  if (!C.DefaultFont) out.Line(tag(u"    </FONT>"));
+  out.Flush();
   file.Commit();
 }
