@@ -74,6 +74,7 @@ TTextFileLines::TTextFileLines(std::string_view bytes) {
   }
   NextCr_ = FindByte(Bytes_, 0, '\r');
   NextLf_ = FindByte(Bytes_, 0, '\n');
+  NextNul_ = FindByte(Bytes_, 0, '\0');
 }
 
 bool TTextFileLines::Next(std::u16string_view& line) {
@@ -91,7 +92,9 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
   if (Mode_ == TMode::Utf8) AppendUtf8Strict(buffer, bytes);
   else AppendCp1252(buffer, bytes);
-  NulsToSpacesIn(buffer);
+  // A NUL byte is a NUL unit in both encodings; most lines hold none.
+  if (NextNul_ < Pos_) NextNul_ = FindByte(Bytes_, Pos_, '\0');
+  if (NextNul_ < stop) NulsToSpacesIn(buffer);
   line = buffer;
   Pos_ = stop;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;

@@ -61,7 +61,7 @@ class TTextFileLines {
   TMode Mode_ = TMode::Units;
   std::string_view Bytes_;
   size_t Pos_ = 0;
-  size_t NextCr_ = 0, NextLf_ = 0;  // the next CR and LF at or after Pos_
+  size_t NextCr_ = 0, NextLf_ = 0, NextNul_ = 0;  // the next CR, LF and NUL at or after Pos_
   std::u16string Units_;            // the whole text, for the UTF-16 forms
   TLineReader UnitLines_{std::u16string_view()};
   std::u16string Buffers_[2];
