@@ -140,20 +140,21 @@ std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
 }
 
 void AppendHtmlEncoded(std::u16string& out, std::u16string_view S) {
-  // Size the result exactly in a first pass, so it is allocated once.
-  const size_t extra = EscapeExtra(S);
-  if (extra == 0) {
+  // Most lines hold no special character: one scan finds that out.
+  const size_t first = FindFirstOf<u'"', u'&', u'<', u'>'>(S);
+  if (first == S.size()) {
     out.append(S);
     return;
   }
+  // Size the result exactly in a first pass, so it is allocated once.
+  const size_t extra = EscapeExtra(S.substr(first));
   ReserveLarge(out, S.size() + extra);
   const size_t at = out.size();
   out.resize(at + S.size() + extra);
   char16_t* p = out.data() + at;
   // Copy the runs between special characters whole.
   size_t run = 0;
-  for (size_t q = FindFirstOf<u'"', u'&', u'<', u'>'>(S); q < S.size();
-       q = FindFirstOf<u'"', u'&', u'<', u'>'>(S, run)) {
+  for (size_t q = first; q < S.size(); q = FindFirstOf<u'"', u'&', u'<', u'>'>(S, run)) {
     p = std::copy(S.data() + run, S.data() + q, p);
     // Specials often come in runs: go on one at a time while they last.
     for (; q < S.size() && IsEscaped(S[q]); ++q) p = PutEscape(S[q], p);
