@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what building and testing Quorvel needs, from Debian's packages.
+# Installs what building and testing Quorvel needs, from Debian's packages,
+# and any further packages named as arguments.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev desktop-file-utils)
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev desktop-file-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
