@@ -30,9 +30,13 @@ bool StatIs(const std::u16string& path, mode_t kind) {
   return ::stat(ToUtf8(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
+// The program never changes its umask, so it is read once.
 mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
   return mask;
 }
 

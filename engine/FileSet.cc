@@ -24,9 +24,10 @@ std::u16string BaseName(const std::u16string& name) {
   return dot == std::u16string::npos ? name : name.substr(0, dot);
 }
 
-bool SameFile(const std::u16string& a, const std::u16string& b) {
-  TFileIdentity ia, ib;
-  return IdentityOf(a, ia) && IdentityOf(b, ib) && ia == ib;
+// True when path names the file the listing entry is.
+bool IsEntry(const std::u16string& path, const TDirEntry& entry) {
+  TFileIdentity identity;
+  return IdentityOf(path, identity) && identity == entry.Identity;
 }
 
 // openFolders: the folders on the current recursion path, so that a link
@@ -65,9 +66,8 @@ void ConvertSet(std::u16string Source, std::u16string Destination, std::vector<T
         Proceed = false;
     }
     if (Wildcard && Proceed && DirectoryExists(Destination)) Destination += Base + u".html";
-    const std::u16string source = SrcDir + entry.Name;
-    if (!Destination.empty() && !SameFile(source, Destination))
-      Converter->ConvertTextFileToHtmlFile(source, Destination);
+    if (!Destination.empty() && !IsEntry(Destination, entry))
+      Converter->ConvertTextFileToHtmlFile(SrcDir + entry.Name, Destination);
   }
 }
 
