@@ -7,19 +7,16 @@
 #include <string>
 
 #include "common/VantrilStrings.h"
+#include "platform/BackendSlot.h"
 
 namespace {
 
-std::unique_ptr<TDialogBackend>& Backend() {
-  static std::unique_ptr<TDialogBackend> backend;
-  return backend;
+TBackendSlot<TDialogBackend>& Slot() {
+  static TBackendSlot<TDialogBackend> slot(&MakeTextDialogs);
+  return slot;
 }
 
-TDialogBackend& Current() {
-  auto& backend = Backend();
-  if (!backend) backend = MakeTextDialogs();
-  return *backend;
-}
+TDialogBackend& Current() { return Slot().Current(); }
 
 // Boxes on standard error; the prompt on the terminal, or Cancel without one.
 class TTextDialogs final : public TDialogBackend {
@@ -50,9 +47,7 @@ class TTextDialogs final : public TDialogBackend {
 }  // namespace
 
 std::unique_ptr<TDialogBackend> SetDialogBackend(std::unique_ptr<TDialogBackend> backend) {
-  auto previous = std::move(Backend());
-  Backend() = std::move(backend);
-  return previous;
+  return Slot().Install(std::move(backend));
 }
 
 std::unique_ptr<TDialogBackend> MakeTextDialogs() { return std::make_unique<TTextDialogs>(); }

@@ -13,14 +13,15 @@
 
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
+#include "platform/BackendSlot.h"
 
 extern char** environ;
 
 namespace {
 
-std::unique_ptr<TShellBackend>& Backend() {
-  static std::unique_ptr<TShellBackend> backend;
-  return backend;
+TBackendSlot<TShellBackend>& Slot() {
+  static TBackendSlot<TShellBackend> slot(&MakeDesktopShell);
+  return slot;
 }
 
 // An executable regular file that the system can run itself: a binary, or a
@@ -130,15 +131,9 @@ class TDesktopShell final : public TShellBackend {
 }  // namespace
 
 std::unique_ptr<TShellBackend> SetShellBackend(std::unique_ptr<TShellBackend> backend) {
-  auto previous = std::move(Backend());
-  Backend() = std::move(backend);
-  return previous;
+  return Slot().Install(std::move(backend));
 }
 
 std::unique_ptr<TShellBackend> MakeDesktopShell() { return std::make_unique<TDesktopShell>(); }
 
-int ShellOpenDefault(const std::u16string& FileName) {
-  auto& backend = Backend();
-  if (!backend) backend = MakeDesktopShell();
-  return backend->OpenDefault(FileName);
-}
+int ShellOpenDefault(const std::u16string& FileName) { return Slot().Current().OpenDefault(FileName); }

@@ -2,14 +2,6 @@
 
 #include "common/VantrilStrings.h"
 
-TTestDialogs::TGuard::TGuard() {
-  auto dialogs = std::make_unique<TTestDialogs>();
-  Dialogs_ = dialogs.get();
-  Previous_ = SetDialogBackend(std::move(dialogs));
-}
-
-TTestDialogs::TGuard::~TGuard() { SetDialogBackend(std::move(Previous_)); }
-
 void TTestDialogs::ShowMessage(std::u16string_view caption, std::u16string_view text) {
   Boxes.push_back({ToUtf8(caption), ToUtf8(text), false});
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "tests/InstalledBackend.h"
 
 class TTestDialogs final : public TDialogBackend {
  public:
@@ -21,17 +22,7 @@ class TTestDialogs final : public TDialogBackend {
   };
 
   // Installs a fresh instance for the life of the returned guard.
-  class TGuard {
-   public:
-    TGuard();
-    ~TGuard();
-    TTestDialogs& operator*() { return *Dialogs_; }
-    TTestDialogs* operator->() { return Dialogs_; }
-
-   private:
-    TTestDialogs* Dialogs_;
-    std::unique_ptr<TDialogBackend> Previous_;
-  };
+  using TGuard = TInstalledBackend<TTestDialogs, TDialogBackend, &SetDialogBackend>;
   static TGuard Install() { return TGuard(); }
 
   // The next prompt answers OK with text (nullopt: Cancel). Without a queued

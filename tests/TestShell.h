@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "platform/ShellOpen.h"
+#include "tests/InstalledBackend.h"
 
 class TTestShell final : public TShellBackend {
  public:
   // Installs a fresh instance for the life of the returned guard.
-  class TGuard {
-   public:
-    TGuard();
-    ~TGuard();
-    TTestShell& operator*() { return *Shell_; }
-    TTestShell* operator->() { return Shell_; }
-
-   private:
-    TTestShell* Shell_;
-    std::unique_ptr<TShellBackend> Previous_;
-  };
+  using TGuard = TInstalledBackend<TTestShell, TShellBackend, &SetShellBackend>;
   static TGuard Install() { return TGuard(); }
 
   // The paths asked for, in UTF-8, in order.
