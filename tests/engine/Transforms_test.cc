@@ -8,6 +8,12 @@ namespace {
 const TLinkStyle kUpper{true, false};
 const TLinkStyle kLower{false, false};
 const TLinkStyle kNewWindow{true, true};
+
+// A text and what a transform makes of it, both in UTF-8.
+struct TextCase {
+  const char* in;
+  const char* out;
+};
 }  // namespace
 
 TEST(CaseTag, LowersOnlyAsciiLettersWhenAsked) {
@@ -17,11 +23,7 @@ TEST(CaseTag, LowersOnlyAsciiLettersWhenAsked) {
 }
 
 TEST(HtmlEncode, EscapesTheFourCharacters) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {{"", ""},
+  const TextCase cases[] = {{"", ""},
                         {"plain", "plain"},
                         {"a < b & c", "a &lt; b &amp; c"},
                         {"\"q\" <>&", "&quot;q&quot; &lt;&gt;&amp;"},
@@ -37,11 +39,7 @@ TEST(NulsToSpaces, ReplacesEveryNul) {
 }
 
 TEST(SpacesToNbsp, AlternatesSpaceAndNbsp) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {{"a b", "a b"},
+  const TextCase cases[] = {{"a b", "a b"},
                         {"a  b", "a &nbsp;b"},
                         {"a   b", "a &nbsp; b"},
                         {"a    b", "a &nbsp; &nbsp;b"},
