@@ -17,8 +17,7 @@ constexpr char16_t kCp1252High[32] = {
 // A decoded text of size units, for the decoder to fill.
 std::u16string TextBuffer(size_t size) {
   std::u16string out;
-  out.reserve(size);
-  AdviseHugePages(out.data(), size * sizeof(char16_t));
+  ReserveLarge(out, size);
   out.resize(size);
   return out;
 }
@@ -27,11 +26,7 @@ std::u16string TextBuffer(size_t size) {
 
 void AppendCp1252(std::u16string& out, std::string_view bytes) {
   const size_t at = out.size();
-  if (out.capacity() - at < bytes.size()) {
-    std::u16string grown = TextBuffer(at + bytes.size());
-    std::copy(out.begin(), out.end(), grown.begin());
-    out.swap(grown);
-  }
+  ReserveLarge(out, bytes.size());
   out.resize(at + bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);

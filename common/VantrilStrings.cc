@@ -62,13 +62,7 @@ bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
   // Every byte gives at most one UTF-16 unit: size once, write through a
   // pointer, cut to the written length.
   const size_t at = out.size();
-  if (out.capacity() - at < s.size()) {
-    std::u16string grown;
-    grown.reserve(at + s.size());
-    AdviseHugePages(grown.data(), (at + s.size()) * sizeof(char16_t));
-    grown.append(out);
-    out.swap(grown);
-  }
+  ReserveLarge(out, s.size());
   out.resize(at + s.size());
   char16_t* p = out.data() + at;
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
