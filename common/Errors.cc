@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-EFileOpenError FileOpenError(const std::string& path, int err) {
-  return EFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(err));
+EFileOpenError FileOpenError(const std::string& path, int err) { return FileOpenError(path, std::strerror(err)); }
+
+EFileOpenError FileOpenError(const std::string& path, const char* reason) {
+  return EFileOpenError("Cannot open file \"" + path + "\". " + reason);
 }
 
 EFileCreateError FileCreateError(const std::string& path, int err) {

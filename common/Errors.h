@@ -34,6 +34,8 @@ QUORVEL_ERROR_KIND(ERegistryError);
 
 // `Cannot open file "%s". %s` with the path and the system's reason.
 EFileOpenError FileOpenError(const std::string& path, int err);
+// The same with a reason of the program's own.
+EFileOpenError FileOpenError(const std::string& path, const char* reason);
 // `Cannot create file "%s". %s` with the path and the system's reason.
 EFileCreateError FileCreateError(const std::string& path, int err);
 EStreamWriteError StreamWriteError(const std::string& path, int err);

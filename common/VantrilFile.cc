@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "common/Errors.h"
 #include "common/LineList.h"
@@ -40,7 +44,30 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// Six characters from the temporary names' alphabet, different each call.
+std::string RandomSuffix() {
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+  return suffix;
+}
+
 }  // namespace
+
+std::string TemporaryNamePrefix(std::string_view fileName) {
+  // ".~" + name + "." + six characters must stay within NAME_MAX; only the
+  // name is cut, at a character boundary, so the file stays in its folder.
+  constexpr size_t kRoom = NAME_MAX - 2 - 1 - 6;
+  size_t keep = std::min(fileName.size(), kRoom);
+  while (keep > 0 && keep < fileName.size() && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
+  return ".~" + std::string(fileName.substr(0, keep)) + ".";
+}
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() < 2 + 1 + 6 || !name.starts_with(".~") || name[name.size() - 7] != '.') return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 std::u16string ExpandFileName(const std::u16string& fileName) {
   if (!fileName.empty() && IsPathDelimiter(fileName[0])) return fileName;
@@ -53,13 +80,17 @@ std::u16string ExpandFileName(const std::u16string& fileName) {
 
 std::string ReadFileBytes(const std::u16string& fileName) {
   const std::string path = ToUtf8(fileName);
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opening without blocking keeps a FIFO with no writer from holding the
+  // program; only regular files are read, so neither a pipe nor a device
+  // such as /dev/zero can hang a run or grow a buffer without bound.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
   struct stat st;
   if (::fstat(file.fd, &st) != 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
   if (S_ISDIR(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), EISDIR);
-  // The size is a hint only: pipes and growing files read on to their end.
-  const size_t expected = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (!S_ISREG(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), "Not a regular file");
+  // The size is a hint only: a growing file reads on to its end.
+  const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   std::string bytes;
   bytes.reserve(expected);
   AdviseHugePages(bytes.data(), expected);
@@ -104,10 +135,16 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
   }
 
   const std::u16string target = FromUtf8(Target_);
-  Temp_ = ToUtf8(ExtractFilePath(target)) + ".~" + ToUtf8(ExtractFileName(target));
-  if (Temp_.size() > 200) Temp_.resize(200);  // keeps the temporary name within NAME_MAX
-  Temp_ += ".XXXXXX";
-  Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
+  const std::string folder = ToUtf8(ExtractFilePath(target));
+  TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(target)));
+  // An unnamed file in the target's folder: a run killed before Commit
+  // leaves nothing behind. Where the file system has none, a hidden named
+  // one stands in, which listings pass over.
+  Fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (Fd_ < 0) {
+    Temp_ = TempBase_ + "XXXXXX";
+    Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
+  }
   // The folder's reason (missing, not writable) is reported under the file's name.
   if (Fd_ < 0) throw FileCreateError(ShownPath_, errno);
   ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
@@ -116,7 +153,7 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
 TFileReplacement::~TFileReplacement() {
   if (Fd_ >= 0) {
     ::close(Fd_);
-    ::unlink(Temp_.c_str());
+    if (!Temp_.empty()) ::unlink(Temp_.c_str());
   }
 }
 
@@ -132,6 +169,27 @@ void TFileReplacement::Write(std::string_view bytes) {
 }
 
 void TFileReplacement::Commit() {
+  // An unnamed file gets a hidden name beside the target first: a name
+  // cannot be given over an existing file, a rename can.
+  if (Temp_.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
+    for (unsigned attempt = 0; attempt < 100 && Temp_.empty(); ++attempt) {
+      std::string name = TempBase_ + RandomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        Temp_ = std::move(name);
+      } else if (errno != EEXIST) {
+        const int err = errno;
+        ::close(Fd_);
+        Fd_ = -1;
+        throw FileCreateError(ShownPath_, err);
+      }
+    }
+    if (Temp_.empty()) {
+      ::close(Fd_);
+      Fd_ = -1;
+      throw FileCreateError(ShownPath_, EEXIST);
+    }
+  }
   const int fd = Fd_;
   Fd_ = -1;
   if (::close(fd) != 0) {
@@ -150,6 +208,13 @@ void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) 
   TFileReplacement file(fileName);
   file.Write(bytes);
   file.Commit();
+}
+
+bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
+  struct stat st;
+  if (::stat(ToUtf8(fileName).c_str(), &st) != 0) return false;
+  stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  return true;
 }
 
 bool FileExists(const std::u16string& fileName) {
@@ -173,16 +238,22 @@ void SaveTextFile(std::u16string_view Text, const std::u16string& FileName) {
 }
 
 void MakeFolders(const std::u16string& Path) {
-  size_t start = 0;
-  while (start < Path.size()) {
+  // The ends of the levels that may be made: up to the first name that
+  // cannot be one.
+  std::vector<size_t> ends;
+  for (size_t start = 0; start < Path.size();) {
     size_t end = start;
     while (end < Path.size() && !IsPathDelimiter(Path[end])) ++end;
     const std::u16string_view name(Path.data() + start, end - start);
-    if (!name.empty()) {
-      if (IsInvalidName(name)) return;
-      const std::u16string level = Path.substr(0, end);
-      if (!DirectoryExists(level) && ::mkdir(ToUtf8(level).c_str(), 0777) != 0) return;
-    }
+    if (IsInvalidName(name)) break;
+    if (!name.empty()) ends.push_back(end);
     start = end + 1;
   }
+  // The deepest level that exists is found from the inside out, so a folder
+  // that is there, or whose parent is, costs one or two checks whatever the
+  // depth; only the levels below it are made.
+  size_t missing = ends.size();
+  while (missing > 0 && !DirectoryExists(Path.substr(0, ends[missing - 1]))) --missing;
+  for (size_t k = missing; k < ends.size(); ++k)
+    if (::mkdir(ToUtf8(Path.substr(0, ends[k])).c_str(), 0777) != 0) return;
 }

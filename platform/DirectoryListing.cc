@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "platform/PathRules.h"
 
@@ -15,10 +16,12 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   // star, and never worse than name length times pattern length.
   size_t n = 0, p = 0, starP = std::u16string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-      ++n, ++p;
-    } else if (p < pattern.size() && pattern[p] == u'*') {
+    // A star in the pattern is always a wildcard, even where the name holds
+    // a star of its own.
+    if (p < pattern.size() && pattern[p] == u'*') {
       starP = p++, starN = n;
+    } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++n, ++p;
     } else if (starP != std::u16string_view::npos) {
       p = starP + 1, n = ++starN;
     } else {
@@ -38,11 +41,16 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
 
 namespace {
 
-bool Describe(const std::u16string& path, TDirEntry& entry) {
+// Fills the entry's kind and identity; false when there is no such entry, or
+// (with filesOnly) when it is neither a regular file nor a folder: a pipe, a
+// socket or a device found in a listing is passed over, never read.
+bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
   struct stat st;
   if (::stat(ToUtf8(path).c_str(), &st) != 0) {
     // A dangling link is listed as a file; reading it then reports why.
     if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
+  } else if (filesOnly && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return false;
   }
   entry.IsFolder = S_ISDIR(st.st_mode);
   entry.Identity = {st.st_dev, st.st_ino};
@@ -60,7 +68,7 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
   if (!HasWildcards(pattern)) {
     TDirEntry entry;
     entry.Name = pattern;
-    if (Describe(Source, entry)) entries.push_back(std::move(entry));
+    if (Describe(Source, entry, false)) entries.push_back(std::move(entry));
     return entries;
   }
 
@@ -71,11 +79,13 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
   if (!dir) return entries;
   std::vector<std::pair<std::string, TDirEntry>> found;  // raw name bytes, for the sort
   while (const dirent* d = ::readdir(dir.get())) {
+    // A page being written, or one a killed run left behind, is no source.
+    if (IsTemporaryName(d->d_name)) continue;
     std::u16string name = FromUtf8(d->d_name);
     if (!MatchesPattern(name, pattern)) continue;
     TDirEntry entry;
     entry.Name = std::move(name);
-    if (Describe(folder + entry.Name, entry)) found.emplace_back(d->d_name, std::move(entry));
+    if (Describe(folder + entry.Name, entry, true)) found.emplace_back(d->d_name, std::move(entry));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   entries.reserve(found.size());

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@
 struct TFileIdentity {
   dev_t Device = 0;
   ino_t Inode = 0;
-  bool operator==(const TFileIdentity&) const = default;
+  auto operator<=>(const TFileIdentity&) const = default;
 };
 
 // One entry of a listing.
@@ -28,9 +29,12 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern);
 
 // The entries matching Source: its last component is the pattern, the rest
 // the folder to list (the current folder when there is none). Without
-// wildcards it matches the one entry of that name. Hidden entries are
-// included, "." and ".." too when the pattern matches them. Sorted by name in
-// byte order; empty when nothing matches or the folder cannot be read.
+// wildcards it matches the one entry of that name, whatever its kind. A
+// wildcard listing holds regular files and folders (links to them too) and
+// passes over pipes, sockets, devices and the hidden temporary files of pages
+// being written. Hidden entries are included, "." and ".." too when the
+// pattern matches them. Sorted by name in byte order; empty when nothing
+// matches or the folder cannot be read.
 std::vector<TDirEntry> ListEntries(const std::u16string& Source);
 
 // The identity of the file a path names, links followed; false when none.

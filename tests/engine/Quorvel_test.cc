@@ -1,6 +1,7 @@
 #include "engine/Quorvel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Errors.h"
@@ -140,6 +141,17 @@ TEST_F(ConverterTest, TemplateTakesBodyAtEveryPlaceholder) {
 TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
   Settings("ConversionMacro=%B%\nTemplateFileName=" + (Dir / "none.html").string() + "\n");
   EXPECT_EQ(Convert("T\nx"), (Lines{"  <H4>T</H4>", "x<BR>"}));
+}
+
+// A pipe as the template blocked the conversion for ever, and /dev/zero
+// grew without bound: a template that is no regular file is refused at once.
+TEST_F(ConverterTest, RegressionTemplateThatIsNoFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((Dir / "t.fifo").c_str(), 0600), 0);
+  for (const std::string& t : {(Dir / "t.fifo").string(), std::string("/dev/zero")}) {
+    Settings("ConversionMacro=%B%\nTemplateFileName=" + t + "\n");
+    EXPECT_THROW(Convert("T\nx"), EFileOpenError) << t;
+    EXPECT_FALSE(std::filesystem::exists(Dir / "out.html"));
+  }
 }
 
 TEST_F(ConverterTest, UnusualTexts) {

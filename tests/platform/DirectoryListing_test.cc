@@ -20,6 +20,22 @@ TEST(MatchesPattern, WildcardsAsTheSystemTakesThem) {
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
 }
 
+// A star in a name used to be taken for the pattern's star, so "*.txt"
+// missed "*notes.txt" and "a*" missed "a*b.txt".
+TEST(MatchesPattern, RegressionWildcardsInNamesAreMatchedLikeAnyCharacter) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*notes.txt", "*.txt", true}, {"a*b.txt", "a*", true},  {"a*b.txt", "a*b*", true},
+      {"?x", "?x", true},            {"a?", "*?", true},       {"**", "*", true},
+      {"*", "?", true},              {"*a", "*b", false},      {"a*", "a", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
+}
+
 TEST(ListEntries, SortedMatchesWithFolderFlag) {
   TTempDir dir;
   for (const char* f : {"b.txt", "a.txt", ".hidden.txt", "c.md", "B.txt"}) WriteBytes(dir / f, "");
