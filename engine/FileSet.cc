@@ -1,6 +1,7 @@
 #include "engine/FileSet.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "common/VantrilFile.h"
@@ -24,15 +25,33 @@ std::u16string BaseName(const std::u16string& name) {
   return dot == std::u16string::npos ? name : name.substr(0, dot);
 }
 
-// True when path names the file the listing entry is.
-bool IsEntry(const std::u16string& path, const TDirEntry& entry) {
-  TFileIdentity identity;
-  return IdentityOf(path, identity) && identity == entry.Identity;
+// What one call of ConvertFiles keeps while it walks a tree.
+struct TRun {
+  // The folders on the current recursion path, so that a link back up the
+  // tree is not followed round the loop.
+  std::vector<TFileIdentity> OpenFolders;
+  // The pages written so far. A listing read before a page was replaced
+  // still names the page's old file, so pages are told by what the path
+  // names now, never by the listing.
+  std::set<TFileIdentity> Written;
+};
+
+// True when path names the file identity is.
+bool IsFile(const std::u16string& path, const TFileIdentity& identity) {
+  TFileIdentity other;
+  return IdentityOf(path, other) && other == identity;
 }
 
-// openFolders: the folders on the current recursion path, so that a link
-// back up the tree is not followed round the loop.
-void ConvertSet(std::u16string Source, std::u16string Destination, std::vector<TFileIdentity>& openFolders) {
+// Converts one listed file unless its page would replace it (the same path,
+// or another name of the same file). A missing page name skips the file.
+void ConvertOne(const std::u16string& source, const TFileIdentity* sourceNow, const std::u16string& page, TRun& run) {
+  if (page.empty() || page == source || (sourceNow && IsFile(page, *sourceNow))) return;
+  Converter->ConvertTextFileToHtmlFile(source, page);
+  TFileIdentity written;
+  if (IdentityOf(page, written)) run.Written.insert(written);
+}
+
+void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
   Source = DoubleToSingleQuotes(Source);
   Destination = DoubleToSingleQuotes(Destination);
   const bool Wildcard = HasWildcards(Source);
@@ -44,16 +63,20 @@ void ConvertSet(std::u16string Source, std::u16string Destination, std::vector<T
     const std::u16string DestDir = ExtractFilePath(Destination);
 
     if (entry.IsFolder) {
-      TFileIdentity target;
-      const bool intoItself = IdentityOf(DestDir.empty() ? u"." : DestDir, target) && target == entry.Identity &&
-                              Wildcard;
-      if (intoItself || std::find(openFolders.begin(), openFolders.end(), entry.Identity) != openFolders.end())
-        continue;
-      openFolders.push_back(entry.Identity);
-      ConvertSet(SrcDir + entry.Name + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, openFolders);
-      openFolders.pop_back();
+      const bool intoItself = Wildcard && IsFile(DestDir.empty() ? u"." : DestDir, entry.Identity);
+      auto& open = run.OpenFolders;
+      if (intoItself || std::find(open.begin(), open.end(), entry.Identity) != open.end()) continue;
+      open.push_back(entry.Identity);
+      ConvertSet(SrcDir + entry.Name + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, run);
+      open.pop_back();
       continue;
     }
+
+    // A page written earlier in this run is no source, whatever it is named.
+    const std::u16string source = SrcDir + entry.Name;
+    TFileIdentity now;
+    const bool found = IdentityOf(source, now);
+    if (found && run.Written.contains(now)) continue;
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
@@ -66,17 +89,16 @@ void ConvertSet(std::u16string Source, std::u16string Destination, std::vector<T
         Proceed = false;
     }
     if (Wildcard && Proceed && DirectoryExists(Destination)) Destination += Base + u".html";
-    if (!Destination.empty() && !IsEntry(Destination, entry))
-      Converter->ConvertTextFileToHtmlFile(SrcDir + entry.Name, Destination);
+    ConvertOne(source, found ? &now : nullptr, Destination, run);
   }
 }
 
 }  // namespace
 
 void ConvertFiles(std::u16string Source, std::u16string Destination) {
-  std::vector<TFileIdentity> openFolders;
+  TRun run;
   TFileIdentity top;
   const std::u16string folder = ExtractFilePath(DoubleToSingleQuotes(Source));
-  if (HasWildcards(Source) && IdentityOf(folder.empty() ? u"." : folder, top)) openFolders.push_back(top);
-  ConvertSet(std::move(Source), std::move(Destination), openFolders);
+  if (HasWildcards(Source) && IdentityOf(folder.empty() ? u"." : folder, top)) run.OpenFolders.push_back(top);
+  ConvertSet(std::move(Source), std::move(Destination), run);
 }

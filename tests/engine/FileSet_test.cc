@@ -1,6 +1,7 @@
 #include "engine/FileSet.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -163,6 +164,67 @@ TEST_F(FileSetTest, RegressionDestinationInsideSourceIsNotEntered) {
   Files({"d/a.txt"});
   ConvertFiles(W("d/*.*"), W("d/out/"));
   EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/out/", "d/out/a.html"}));
+}
+
+// A page replaced by an earlier source of the same listing got a new file,
+// so the listing's stale identity let the page be read as a source: a second
+// run over a folder overwrote good pages with pages of pages.
+TEST_F(FileSetTest, RegressionSecondRunDoesNotConvertPagesOfTheFirst) {
+  Files({"d/README", "d/a.c", "d/b.bak", "d/.profile", "d/sub/x.txt"});
+  ConvertFiles(W("d"), W("d.html"));
+  const Paths first = Tree();
+  ConvertFiles(W("d"), W("d.html"));
+  ConvertFiles(W("d/*.*"), W("d/"));
+  EXPECT_EQ(Tree(), first);
+  for (const char* page : {"d/README.html", "d/a.html", "d/b.html", "d/.html", "d/sub/x.html"})
+    EXPECT_EQ(Title(page).rfind("text of d/", 0), 0u) << page << ": " << Title(page);
+}
+
+// A page written in this run is never a source of the same run, even under
+// a name whose own page would be another file.
+TEST_F(FileSetTest, RegressionPageOfThisRunIsNoSourceWhateverItsName) {
+  Start("ConfirmFilename=1\n");
+  Files({"d/a.txt", "d/z.txt"});
+  Dialogs->SetNextAnswer(U8(W("d/z.txt")));  // a.txt's page typed over z.txt
+  ConvertFiles(W("d/*.*"), W("d/"));
+  EXPECT_EQ(Dialogs->Prompts.size(), 1u);  // z.txt, now a page, is not offered
+  EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/z.txt"}));
+  EXPECT_EQ(Title("d/z.txt"), "text of d/a.txt");
+}
+
+// A pipe in a tree blocked the run for ever; devices and pipes in a listing
+// are passed over, and one named alone is refused at once, never read.
+TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
+  Files({"t/a.txt"});
+  ASSERT_EQ(::mkfifo((Work / "t/p").c_str(), 0600), 0);
+  ConvertFiles(W("t"), W("t.html"));
+  ConvertFiles(W("t/*"), W("t/"));
+  EXPECT_EQ(Tree(), (Paths{"t/", "t/a.txt", "t/a.html", "t/p"}));
+  for (const char* named : {"t/p", "/dev/zero", "/dev/urandom"}) {
+    const std::u16string source = named[0] == '/' ? U16(named) : W(named);
+    try {
+      ConvertFiles(source, W("out.html"));
+      ADD_FAILURE() << named << " was read";
+    } catch (const EFileOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find("Not a regular file"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(Work / "out.html"));
+}
+
+// A temporary file that a killed run left behind used to be converted into a page.
+TEST_F(FileSetTest, RegressionLeftoverTemporaryIsNoSource) {
+  Files({"d/a.txt", "d/.~a.html.Xy12Zq"});
+  ConvertFiles(W("d"), W("d.html"));
+  EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/a.html", "d/.~a.html.Xy12Zq"}));
+}
+
+TEST_F(FileSetTest, DeepTreeIsConvertedWhole) {
+  std::string deep = "t";
+  for (int level = 0; level < 200; ++level) deep += "/d";
+  MakeTree(Work.Path(), {(deep + "/x.txt").c_str()});
+  ConvertFiles(W("t/*.*"), W("out/"));
+  EXPECT_TRUE(fs::exists(Work / ("out" + deep.substr(1) + "/x.html")));
 }
 
 TEST(DoubleToSingleQuotes, ReplacesEveryDoubleQuote) {
