@@ -118,13 +118,32 @@ struct TSpan {
 // The addresses of the schemes in found, in the order of the text; false
 // when one of them starts inside another.
 bool SeparateAddresses(std::u16string_view S, unsigned found, std::vector<TSpan>& addresses) {
+  // Addresses that share a stretch without a space or "<" share its end, so
+  // each stretch is scanned once however many addresses it holds: [from, stop)
+  // is known to hold no end, and S[stop] is one (or the end of S). Starts
+  // come in the order of their colons, at most a scheme's length apart
+  // backwards, so a start before the known stretch needs only that gap looked at.
+  size_t from = 0, stop = 0;
+  bool known = false;
+  auto endOf = [&](size_t start) {
+    if (!known || start > stop) {
+      known = true;
+      from = start;
+      stop = AddressEnd(S, start);
+    } else if (start < from) {
+      const size_t gapEnd = AddressEnd(S.substr(0, from), start);
+      if (gapEnd < from) stop = gapEnd;
+      from = start;
+    }
+    return stop;
+  };
   for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
     for (size_t k = 0; k < kSchemes.size(); ++k) {
       if (!(found & (1u << k))) continue;
       const std::u16string_view scheme = kSchemes[k];
       const size_t before = scheme.find(u':');
       if (colon >= before && S.substr(colon - before, scheme.size()) == scheme)
-        addresses.push_back({colon - before, AddressEnd(S, colon - before)});
+        addresses.push_back({colon - before, endOf(colon - before)});
     }
   }
   std::sort(addresses.begin(), addresses.end(), [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; });

@@ -128,4 +128,20 @@ TEST(DecodeUtf8Diff, MatchesTheByteByByteDecoder) {
   }
 }
 
+// Lines with addresses of several schemes and no space between them: the
+// shape whose linking once took time growing with the square of its length.
+TEST(TransformsDiff, LinkUrlsOnSchemesWithoutSpacesMatchesTheRule) {
+  const std::vector<std::u16string> pieces = {u"http://", u"https://", u"ftp://", u"mailto:", u"file://",
+                                              u"nntp://", u"x.org/", u"a",       u"<",       u"&lt;"};
+  const TLinkStyle styles[] = {{true, false}, {false, true}};
+  std::mt19937 rng(13);
+  for (int n = 0; n < 300; ++n) {
+    std::u16string s;
+    const int count = 1 + static_cast<int>(rng() % 60);
+    for (int k = 0; k < count; ++k) s += pieces[rng() % pieces.size()];
+    const TLinkStyle& style = styles[n % 2];
+    ASSERT_EQ(LinkUrls(s, style), PlainLinkUrls(s, style)) << U8(s);
+  }
+}
+
 }  // namespace
