@@ -21,7 +21,11 @@ std::vector<std::u16string> ReadLines(const std::u16string& fileName) {
   } catch (const EFileOpenError&) {
     return lines;  // the profile functions read an unreadable file as empty
   }
-  ForEachLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+  // A second byte-order mark (a file saved twice with one) is no text of the
+  // first line: dropped, the first section's header reads as one.
+  std::u16string_view rest(text);
+  if (rest.starts_with(u'\uFEFF')) rest.remove_prefix(1);
+  ForEachLine(rest, [&](std::u16string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -78,7 +82,7 @@ Location Find(const std::vector<std::u16string>& lines, std::u16string_view sect
 
 std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                     std::u16string_view defaultValue) const {
-  const auto lines = ReadLines(FileName_);
+  const auto& lines = Lines();
   const Location at = Find(lines, section, key);
   if (!at.keyLine) return std::u16string(defaultValue);
   std::u16string_view k, value;
@@ -97,8 +101,20 @@ bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bo
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+const std::vector<std::u16string>& TIniFile::Lines() const {
+  // Read again only when the file changed since the last reading or
+  // writing: every key sees the file as it is, and a large one is read once.
+  TFileStamp stamp;
+  if (!StampOf(FileName_, stamp)) stamp = {};
+  if (!Lines_ || stamp != Stamp_) {
+    Lines_ = ReadLines(FileName_);
+    Stamp_ = stamp;
+  }
+  return *Lines_;
+}
+
 void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
-  auto lines = ReadLines(FileName_);
+  std::vector<std::u16string> lines = Lines();
   std::u16string keyLine(key);
   keyLine += u'=';
   // A line break in a value would start a line of its own and could forge keys.
@@ -122,6 +138,8 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
   } catch (const EQuorvelError&) {
     throw ESettingsFileError("Unable to write to " + ToUtf8(FileName_));
   }
+  Lines_ = std::move(lines);
+  if (!StampOf(FileName_, Stamp_)) Lines_.reset();
 }
 
 void TIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value) {

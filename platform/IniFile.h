@@ -1,12 +1,17 @@
 // A profile (INI) file, read and written one key at a time the way the
 // system's private-profile functions do: names match without regard to case,
 // a missing file, section or key reads as the default, and a write changes
-// only its own line, keeping every other line of the file as it was.
+// only its own line, keeping every other line of the file as it was. The
+// lines are kept between calls and read again only when the file changed.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/VantrilFile.h"
 
 class TIniFile {
  public:
@@ -34,5 +39,9 @@ class TIniFile {
   void WriteBool(std::u16string_view section, std::u16string_view key, bool value);
 
  private:
+  const std::vector<std::u16string>& Lines() const;
+
   std::u16string FileName_;
+  mutable std::optional<std::vector<std::u16string>> Lines_;
+  mutable TFileStamp Stamp_;  // of the file the lines came from
 };

@@ -305,35 +305,49 @@ TRegistry::TRegistry(std::u16string StoreFile) : StoreFile_(std::move(StoreFile)
 
 std::u16string TRegistry::DefaultStoreFile() { return UserDataHome() + u"quorvel/classes-root.reg"; }
 
-bool TRegistry::Load(TRegStore& Store) const {
-  struct stat st;
-  if (::stat(ToUtf8(StoreFile_).c_str(), &st) != 0) {
-    Store = {};
+TRegStore* TRegistry::Load() const {
+  TFileStamp stamp;
+  if (!StampOf(StoreFile_, stamp)) {
     // A missing store is an empty one; a path that cannot be looked at is not.
-    return errno == ENOENT;
+    if (errno != ENOENT) return nullptr;
+    Cache_ = TStoreCache{};
+    Cache_->Missing = true;
+    return &Cache_->Store;
   }
-  // A folder, a pipe or a device in its place is no store (and a pipe would block).
-  if (!S_ISREG(st.st_mode)) return false;
+  // The file is read afresh only when it changed since the last reading, so
+  // a change another program made is seen and a large store is parsed once.
+  // A folder, a pipe or a device in its place is refused by the reading.
+  if (Cache_ && !Cache_->Missing && Cache_->Stamp == stamp) return &Cache_->Store;
+  Cache_.reset();
+  TStoreCache fresh;
+  fresh.Stamp = stamp;
   try {
-    return ParseRegStore(ReadFileBytes(StoreFile_), Store);
+    if (!ParseRegStore(ReadFileBytes(StoreFile_), fresh.Store)) return nullptr;
   } catch (const EFileOpenError&) {
-    return false;
+    return nullptr;
   }
+  Cache_ = std::move(fresh);
+  return &Cache_->Store;
 }
 
-bool TRegistry::Save(const TRegStore& Store) const {
+bool TRegistry::Save(TRegStore& Store) const {
   MakeFolders(ExtractFilePath(StoreFile_));
   try {
     WriteFileReplacing(StoreFile_, FormatRegStore(Store));
-    return true;
   } catch (const EQuorvelError&) {
+    Cache_.reset();  // the store in memory may differ from the file now
     return false;
   }
+  if (Cache_ && &Cache_->Store == &Store && StampOf(StoreFile_, Cache_->Stamp)) {
+    Cache_->Missing = false;
+  } else {
+    Cache_.reset();
+  }
+  return true;
 }
 
 bool TRegistry::MayOpenFullAccess(const std::u16string&) {
-  TRegStore store;
-  if (!Load(store)) return false;
+  if (!Load()) return false;
   const std::u16string folder = ExtractFilePath(StoreFile_);
   MakeFolders(folder);
   if (!DirectoryExists(folder) || ::access(ToUtf8(folder).c_str(), W_OK | X_OK) != 0) return false;
@@ -350,8 +364,9 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
   for (const auto& name : names) path += (path.empty() ? u"" : u"\\") + name;
   if (!MayOpenFullAccess(path)) return false;
 
-  TRegStore store;
-  if (!Load(store)) return false;
+  TRegStore* loaded = Load();
+  if (!loaded) return false;
+  TRegStore& store = *loaded;
   if (path.empty()) {  // the root is always there
     CurrentPath_.clear();
     return true;
@@ -379,21 +394,21 @@ const TRegValue* TRegistry::FindValue(const TRegStore& Store, std::u16string_vie
 }
 
 bool TRegistry::ValueExists(std::u16string_view Name) {
-  TRegStore store;
-  return Load(store) && FindValue(store, Name);
+  const TRegStore* store = Load();
+  return store && FindValue(*store, Name);
 }
 
 TRegDataType TRegistry::GetDataType(std::u16string_view Name) {
-  TRegStore store;
-  const TRegValue* value = Load(store) ? FindValue(store, Name) : nullptr;
+  const TRegStore* store = Load();
+  const TRegValue* value = store ? FindValue(*store, Name) : nullptr;
   if (!value || value->Type > static_cast<uint32_t>(TRegDataType::rdInteger)) return TRegDataType::rdUnknown;
   return static_cast<TRegDataType>(value->Type);
 }
 
 std::u16string TRegistry::ReadString(std::u16string_view Name) {
-  TRegStore store;
-  if (!Load(store)) throw RegError("Failed to get data for '%s'", Name);
-  const TRegValue* value = FindValue(store, Name);
+  const TRegStore* store = Load();
+  if (!store) throw RegError("Failed to get data for '%s'", Name);
+  const TRegValue* value = FindValue(*store, Name);
   if (!value || value->Data.empty()) return {};
   if (value->Type != static_cast<uint32_t>(TRegDataType::rdString) &&
       value->Type != static_cast<uint32_t>(TRegDataType::rdExpandString))
@@ -403,8 +418,9 @@ std::u16string TRegistry::ReadString(std::u16string_view Name) {
 
 void TRegistry::WriteValue(std::u16string_view Name, const TRegValue& Value) {
   // Read afresh, so a change another program made since the open is kept.
-  TRegStore store;
-  if (!Load(store)) throw RegError("Failed to set data for '%s'", Name);
+  TRegStore* loaded = Load();
+  if (!loaded) throw RegError("Failed to set data for '%s'", Name);
+  TRegStore& store = *loaded;
   const auto key = store.Keys.find(LowerPath(CurrentPath_));
   if (key == store.Keys.end()) throw RegError("Failed to set data for '%s'", Name);
   auto& values = key->second.Values;

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/VantrilFile.h"
 
 // The registry's type numbers of the value kinds the program knows.
 enum class TRegDataType : uint32_t {
@@ -47,8 +50,9 @@ std::string FormatRegStore(const TRegStore& Store);
 bool ParseRegStore(std::string_view Text, TRegStore& Store);
 
 // The registry object of the program: a current key below the classes root,
-// opened with full access. Every open and every write reads the store afresh,
-// and every change replaces the file whole (new file, then rename).
+// opened with full access. Every open and every write sees the store as the
+// file holds it then (read again only when it changed), and every change
+// replaces the file whole (new file, then rename).
 class TRegistry {
  public:
   // The user's store: UserDataHome() + "quorvel/classes-root.reg".
@@ -92,10 +96,19 @@ class TRegistry {
   virtual bool MayOpenFullAccess(const std::u16string& Path);
 
  private:
-  bool Load(TRegStore& Store) const;
-  bool Save(const TRegStore& Store) const;
+  // The store as the file holds it now, or nullptr when it cannot be read or
+  // is damaged. A change to it is kept only by a Save.
+  TRegStore* Load() const;
+  bool Save(TRegStore& Store) const;
   const TRegValue* FindValue(const TRegStore& Store, std::u16string_view Name) const;
 
   std::u16string StoreFile_;
   std::u16string CurrentPath_;
+  // The last reading of the store and the state of the file it came from.
+  struct TStoreCache {
+    TFileStamp Stamp;
+    bool Missing = false;  // read as empty because there was no file
+    TRegStore Store;
+  };
+  mutable std::optional<TStoreCache> Cache_;
 };

@@ -99,6 +99,26 @@ TEST_F(IniFileTest, UnicodeFileWithMarkIsRead) {
   EXPECT_EQ(Read("Font"), "Arial");
 }
 
+// After two byte-order marks the first header was not taken for one, so
+// every write went to a second section of the same name, never read.
+TEST_F(IniFileTest, RegressionFileWithTwoMarksKeepsItsFirstSection) {
+  Write("\xEF\xBB\xBF\xEF\xBB\xBF[Options]\nColors=1\n");
+  EXPECT_EQ(Read("Colors"), "1");
+  Ini.WriteString(u"Options", u"FontSize", u"12");
+  EXPECT_EQ(TIniFile(Dir.U("s.ini")).ReadString(u"Options", u"FontSize", u""), u"12");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "[Options]\nColors=1\nFontSize=12\n");
+}
+
+TEST_F(IniFileTest, ChangesByOthersBetweenCallsAreSeen) {
+  Write("[Options]\nA=1\n");
+  EXPECT_EQ(Read("A"), "1");
+  Write("[Options]\nA=22\n");
+  EXPECT_EQ(Read("A"), "22");
+  Ini.WriteString(u"Options", u"B", u"3");
+  Write("[Options]\nA=4444\nB=3\n");
+  EXPECT_EQ(Read("A"), "4444");
+}
+
 TEST_F(IniFileTest, RefusedWriteRaisesSettingsError) {
   WriteBytes(Dir / "file", "");
   TIniFile bad(Dir.U("file/s.ini"));
