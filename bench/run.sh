@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one command behind docs/performance.md: installs the reference
 # commands, builds Quorvel (release, build-bench), generates the corpora once
-# into /tmp/quorvel-bench-corpus and prints the table of figures.
+# into /tmp/quorvel-bench-corpus and prints the table of figures, then the
+# scaling of the two shapes that once grew faster than their input.
 #   bench/run.sh [--runs N] [--scale F]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,4 +11,6 @@ cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BEN
 cmake --build "$here/build-bench" -j2 --target quorvel quorvel_microbench
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
-exec python3 "$here/bench/whole_process.py" --program "$here/build-bench/bin/quorvel" "$@"
+python3 "$here/bench/whole_process.py" --program "$here/build-bench/bin/quorvel" "$@"
+echo
+python3 "$here/bench/scaling.py" --program "$here/build-bench/bin/quorvel"

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Shows that the real quorvel program runs in time linear in its input on the
+two shapes that once grew faster: one line of addresses of several schemes
+with no space between them, and a deep chain of folders.
+
+  scaling.py --program BUILD/bin/quorvel [--runs N]
+
+Each size is converted --runs times (median). For each shape it prints the
+time per unit at every size and a met/NOT met line: linear when the time per
+unit at the largest size is within 2 x the time per unit at the smallest.
+For the address line it also prints the page's size against the input's; for
+the tree the number of system calls per folder (strace), which tells the
+program's own work from the system's walking of ever longer paths.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(argv, cwd):
+    start = time.perf_counter()
+    subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def install(program, folder):
+    """The program in a folder of its own, with first-run settings."""
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, "quorvel")
+    shutil.copy2(program, copy)
+    with open(os.path.join(folder, "quorvel.Ini"), "w") as f:
+        f.write("[Options]\n")
+    return copy
+
+
+def address_line(size):
+    """Addresses of two schemes and more, back to back, no space anywhere."""
+    unit = "http://a.example.org/x" "https://b.example.org/y" "mailto:c@example.org"
+    return (unit * (size // len(unit) + 1))[:size] + "\n"
+
+
+def system_calls(argv, cwd):
+    """The number of system calls argv makes, or None without strace."""
+    if not shutil.which("strace"):
+        return None
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as out:
+        subprocess.run(["strace", "-c", "-f", "-o", out.name] + argv, cwd=cwd, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        for line in out.read().splitlines():
+            fields = line.split()
+            if fields and fields[-1] == "total":
+                return int(fields[3] if len(fields) >= 5 else fields[2])
+    return None
+
+
+def deep_tree(root, depth):
+    os.mkdir(root)
+    level = root
+    for _ in range(depth):
+        level = os.path.join(level, "d")
+        os.mkdir(level)
+        with open(os.path.join(level, "x.txt"), "w") as f:
+            f.write("x\n")
+
+
+def verdict(name, per_unit):
+    first, last = per_unit[0], per_unit[-1]
+    ok = last <= 2 * first
+    print(f"{'met' if ok else 'NOT met'}: {name} is linear (time per unit {last / first:.2f} x the smallest size's)")
+    return ok
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--runs", type=int, default=3)
+    args = ap.parse_args()
+    ok = True
+    work = tempfile.mkdtemp(prefix="quorvel-scaling-")
+    try:
+        quorvel = install(os.path.abspath(args.program), os.path.join(work, "app"))
+
+        print("One line of addresses of several schemes, no spaces")
+        print(f"{'input':>8} {'time':>9} {'ms per MB':>10} {'page / input':>13}")
+        per_mb = []
+        for mb in (1, 2, 4, 8):
+            src = os.path.join(work, f"line{mb}.txt")
+            with open(src, "w") as f:
+                f.write(address_line(mb << 20))
+            t = statistics.median(run([quorvel, src], work) for _ in range(args.runs))
+            page = os.path.getsize(src[:-4] + ".html")
+            per_mb.append(t / mb)
+            print(f"{mb:>6} MB {t:>8.3f}s {1000 * t / mb:>10.1f} {page / os.path.getsize(src):>12.1f}x")
+        ok &= verdict("the address line", per_mb)
+
+        print()
+        print("A chain of folders, one file in each, converted in place")
+        print(f"{'depth':>8} {'time':>9} {'us per folder':>14} {'calls per folder':>17}")
+        per_folder, calls_per_folder = [], []
+        for depth in (200, 400, 800, 1600):
+            root = os.path.join(work, f"tree{depth}")
+            deep_tree(root, depth)
+            times = []
+            for _ in range(args.runs):
+                times.append(run([quorvel, root], work))
+            t = statistics.median(times)
+            per_folder.append(t / depth)
+            calls = system_calls([quorvel, root], work)
+            shown = "-" if calls is None else f"{calls / depth:.1f}"
+            if calls is not None:
+                calls_per_folder.append(calls / depth)
+            print(f"{depth:>8} {t:>8.3f}s {1e6 * t / depth:>14.0f} {shown:>17}")
+            subprocess.run(["rm", "-rf", root], check=True)
+        if calls_per_folder:
+            ok &= verdict("the deep tree's system calls", calls_per_folder)
+        verdict("the deep tree's time (the system walks each longer path anew)", per_folder)
+    finally:
+        # Deeper than Python's own removal can go.
+        subprocess.run(["rm", "-rf", work], check=False)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
