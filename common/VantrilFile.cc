@@ -140,7 +140,7 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
   // An unnamed file in the target's folder: a run killed before Commit
   // leaves nothing behind. Where the file system has none, a hidden named
   // one stands in, which listings pass over.
-  Fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  Fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (Fd_ < 0) {
     Temp_ = TempBase_ + "XXXXXX";
     Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
@@ -168,28 +168,44 @@ void TFileReplacement::Write(std::string_view bytes) {
   }
 }
 
+void TFileReplacement::NameUnnamedFile() {
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempBase_ + RandomSuffix();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      Temp_ = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  // Where the unnamed file cannot be named (no /proc), its bytes are copied
+  // into a named one.
+  std::string name = TempBase_ + "XXXXXX";
+  FileDescriptor named{::mkostemp(name.data(), O_CLOEXEC)};
+  if (named.fd < 0) throw FileCreateError(ShownPath_, errno);
+  struct stat st;
+  char buffer[65536];
+  int err = 0;
+  if (::fstat(Fd_, &st) != 0 || ::fchmod(named.fd, st.st_mode & 07777) != 0 || ::lseek(Fd_, 0, SEEK_SET) != 0)
+    err = errno;
+  for (ssize_t n; err == 0 && (n = ::read(Fd_, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || ::write(named.fd, buffer, static_cast<size_t>(n)) != n) err = errno ? errno : EIO;
+  }
+  if (err != 0) {
+    ::unlink(name.c_str());
+    throw StreamWriteError(ShownPath_, err);
+  }
+  ::close(Fd_);
+  Fd_ = named.fd;
+  named.fd = -1;
+  Temp_ = std::move(name);
+}
+
 void TFileReplacement::Commit() {
   // An unnamed file gets a hidden name beside the target first: a name
   // cannot be given over an existing file, a rename can.
-  if (Temp_.empty()) {
-    const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
-    for (unsigned attempt = 0; attempt < 100 && Temp_.empty(); ++attempt) {
-      std::string name = TempBase_ + RandomSuffix();
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        Temp_ = std::move(name);
-      } else if (errno != EEXIST) {
-        const int err = errno;
-        ::close(Fd_);
-        Fd_ = -1;
-        throw FileCreateError(ShownPath_, err);
-      }
-    }
-    if (Temp_.empty()) {
-      ::close(Fd_);
-      Fd_ = -1;
-      throw FileCreateError(ShownPath_, EEXIST);
-    }
-  }
+  if (Temp_.empty()) NameUnnamedFile();
   const int fd = Fd_;
   Fd_ = -1;
   if (::close(fd) != 0) {

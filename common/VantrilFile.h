@@ -36,6 +36,9 @@ class TFileReplacement {
   void Commit();
 
  private:
+  // Gives the unnamed file its hidden name beside the target.
+  void NameUnnamedFile();
+
   std::string ShownPath_, Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
 };
