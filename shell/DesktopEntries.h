@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
-// One menu file: where it lies below the data folder, what it says, and
-// whether the file manager wants it executable.
+// One menu file: where it lies below the data folder, what it says, whether
+// the file manager wants it executable, and whether it is a key file, which
+// must be UTF-8 to be read at all.
 struct TDesktopEntry {
   std::u16string RelativePath;
   std::string Content;
   bool Executable = false;
+  bool KeyFile = true;
 };
 
 // The entries for the converter at ExePath, shown under the name Verb: the
@@ -22,9 +24,10 @@ struct TDesktopEntry {
 std::vector<TDesktopEntry> DesktopEntriesFor(const std::u16string& ExePath, const std::u16string& Verb);
 
 // Writes each entry below DataHome (ending with a delimiter) where the file
-// there does not already say the same, each file replaced whole. A failing
-// entry does not keep the others from being written; the first failure is
-// raised afterwards.
+// there does not already say the same, each file replaced whole. A key file
+// that would not be UTF-8 (a converter path that is not) is left unwritten
+// and fails. A failing entry does not keep the others from being written;
+// the first failure is raised afterwards.
 void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb, const std::u16string& DataHome);
 // The same below UserDataHome().
 void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb);
