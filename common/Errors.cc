@@ -8,8 +8,10 @@ EFileOpenError FileOpenError(const std::string& path, const char* reason) {
   return EFileOpenError("Cannot open file \"" + path + "\". " + reason);
 }
 
-EFileCreateError FileCreateError(const std::string& path, int err) {
-  return EFileCreateError("Cannot create file \"" + path + "\". " + std::strerror(err));
+EFileCreateError FileCreateError(const std::string& path, int err) { return FileCreateError(path, std::strerror(err)); }
+
+EFileCreateError FileCreateError(const std::string& path, const char* reason) {
+  return EFileCreateError("Cannot create file \"" + path + "\". " + reason);
 }
 
 EStreamWriteError StreamWriteError(const std::string& path, int err) {

@@ -38,4 +38,5 @@ EFileOpenError FileOpenError(const std::string& path, int err);
 EFileOpenError FileOpenError(const std::string& path, const char* reason);
 // `Cannot create file "%s". %s` with the path and the system's reason.
 EFileCreateError FileCreateError(const std::string& path, int err);
+EFileCreateError FileCreateError(const std::string& path, const char* reason);
 EStreamWriteError StreamWriteError(const std::string& path, int err);

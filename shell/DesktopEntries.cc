@@ -191,7 +191,8 @@ void WriteEntry(const TDesktopEntry& entry, const std::u16string& dataHome) {
   const std::u16string fileName = dataHome + entry.RelativePath;
   const std::string path = ToUtf8(fileName);
   // A key file that is not UTF-8 is not read at all.
-  if (entry.KeyFile && !IsStrictUtf8(entry.Content)) throw FileCreateError(path, EILSEQ);
+  if (entry.KeyFile && !IsStrictUtf8(entry.Content))
+    throw FileCreateError(path, "The program's path is not valid UTF-8, which this file must be");
   bool same = false;
   if (FileExists(fileName)) {
     try {

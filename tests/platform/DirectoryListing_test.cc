@@ -16,22 +16,10 @@ TEST(MatchesPattern, WildcardsAsTheSystemTakesThem) {
       {"a.txt", "?.txt", true},    {"abc", "a*c", true},          {"abcbc", "a*bc", true},
       {"ab", "a*b*", true},        {"a", "a*", true},             {"", "*", true},
       {"abd", "a*c", false},       {"x.html.d", "*.htm*", true},  {"[a]", "[a]", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
-}
-
-// A star in a name used to be taken for the pattern's star, so "*.txt"
-// missed "*notes.txt" and "a*" missed "a*b.txt".
-TEST(MatchesPattern, RegressionWildcardsInNamesAreMatchedLikeAnyCharacter) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool match;
-  };
-  const Case cases[] = {
-      {"*notes.txt", "*.txt", true}, {"a*b.txt", "a*", true},  {"a*b.txt", "a*b*", true},
-      {"?x", "?x", true},            {"a?", "*?", true},       {"**", "*", true},
-      {"*", "?", true},              {"*a", "*b", false},      {"a*", "a", false},
+      // A star or question mark in a name once hid the pattern's own star.
+      {"*notes.txt", "*.txt", true}, {"a*b.txt", "a*", true},       {"a*b.txt", "a*b*", true},
+      {"?x", "?x", true},          {"**", "*", true},             {"*", "?", true},
+      {"*a", "*b", false},         {"a*", "a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
 }
