@@ -1,0 +1,90 @@
+// The fast transforms against their plain, one-unit-at-a-time forms: HTML
+// escaping, spaces kept, NULs made spaces, one scheme linked and every
+// scheme linked, in all four link styles, alone and in the converter's order.
+//
+// Input: one byte, the scheme that LinkScheme links (below 9 one of the nine
+// the converter knows, else a scheme taken from the input: a length byte,
+// then the scheme); the rest is the text, read as UTF-8 with NULs kept and
+// bytes that are no UTF-8 as the units U+DC80 to U+DCFF.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/VantrilStrings.h"
+#include "engine/Transforms.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/engine/PlainTransforms.h"
+
+namespace {
+
+constexpr std::u16string_view kSchemes[] = {u"http://", u"https://", u"ftp://",  u"gopher://", u"telnet://",
+                                            u"wais://", u"nntp://",  u"mailto:", u"file://"};
+
+constexpr TLinkStyle kStyles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+
+std::string About(std::u16string_view text, const TLinkStyle* style = nullptr) {
+  std::string s = "text \"" + Shown(text) + "\"";
+  if (style)
+    s += std::string(", tags ") + (style->UpperCaseTags ? "upper" : "lower") + (style->NewWindow ? ", new window" : "");
+  return s;
+}
+
+void CheckEscaping(const std::u16string& text) {
+  const std::u16string plain = PlainHtmlEncode(text);
+  FUZZ_CHECK(HtmlEncode(text) == plain, About(text));
+  std::u16string appended = u"kept";
+  AppendHtmlEncoded(appended, text);
+  FUZZ_CHECK(appended == u"kept" + plain, About(text));
+
+  const std::u16string spaced = PlainSpacesToNbsp(text);
+  FUZZ_CHECK(SpacesToNbsp(text) == spaced, About(text));
+  appended = u"kept";
+  AppendSpacesToNbsp(appended, text);
+  FUZZ_CHECK(appended == u"kept" + spaced, About(text));
+
+  std::u16string nuls = text, plainNuls = text;
+  for (char16_t& c : plainNuls)
+    if (c == u'\0') c = u' ';
+  NulsToSpaces(nuls);
+  FUZZ_CHECK(nuls == plainNuls, About(text));
+}
+
+void CheckLinking(const std::u16string& text, std::u16string_view scheme, const TLinkStyle& style) {
+  const std::u16string one = PlainLinkScheme(text, scheme, style);
+  FUZZ_CHECK(LinkScheme(text, scheme, style) == one, About(text, &style) + ", scheme \"" + Shown(scheme) + "\"");
+  std::u16string appended = u"kept";
+  AppendLinkScheme(appended, text, scheme, style);
+  FUZZ_CHECK(appended == u"kept" + one, About(text, &style) + ", scheme \"" + Shown(scheme) + "\"");
+
+  const std::u16string all = PlainLinkUrls(text, style);
+  FUZZ_CHECK(LinkUrls(text, style) == all, About(text, &style));
+  appended = u"kept";
+  AppendLinkUrls(appended, text, style);
+  FUZZ_CHECK(appended == u"kept" + all, About(text, &style));
+
+  // The converter's order: escaped, spaces kept, then linked.
+  const std::u16string line = PlainSpacesToNbsp(PlainHtmlEncode(text));
+  FUZZ_CHECK(LinkUrls(line, style) == PlainLinkUrls(line, style), About(text, &style) + ", escaped");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The plain linking inserts in place: a few KB keep it quick.
+  if (size > 4096) return 0;
+  TFuzzInput input(data, size);
+  const uint8_t pick = input.Byte();
+  std::u16string scheme;
+  if (pick < 9) {
+    scheme = kSchemes[pick];
+  } else {
+    scheme = FromUtf8(input.Bytes(input.Byte()));
+    // An address ends at a space or "<": a scheme starting there would be an
+    // empty address found again and again.
+    if (scheme.empty() || scheme[0] == u' ' || scheme[0] == u'<') scheme = kSchemes[pick % 9];
+  }
+  const std::u16string text = FromUtf8(input.Rest());
+  CheckEscaping(text);
+  for (const TLinkStyle& style : kStyles) CheckLinking(text, scheme, style);
+  return 0;
+}
