@@ -2,7 +2,9 @@
 # Installs what building and testing Quorvel needs, from Debian's packages,
 # and any further packages named as arguments.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev desktop-file-utils "$@")
+# clang 16 and its runtimes (libFuzzer, the sanitizers) build the fuzz targets.
+packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev desktop-file-utils
+  clang-16 libclang-rt-16-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

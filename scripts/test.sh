@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds, and runs the whole test suite twice: a release build, then
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
+# every fuzz target a short, fixed number of times on its seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -13,3 +14,5 @@ ctest --test-dir "$here/build" --output-on-failure -j2
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$here/build-sanitize" --output-on-failure -j2
+
+bash "$here/fuzz/run.sh" --smoke
