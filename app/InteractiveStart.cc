@@ -6,19 +6,15 @@
 #include "app/fPrefs.h"
 #include "common/VantrilStrings.h"
 #include "platform/Display.h"
-#include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
 #include "platform/qt/QtDialogs.h"
+#include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
-
-namespace {
-constexpr std::u16string_view kVerb = u"Quorvel";
-}
 
 int RunInteractiveStart() {
   // The context-menu entries come first, display or not; the registrar runs
   // on its own and is not waited for.
-  if (!IsContextVerbRegistered(ProgramPath(), std::u16string(kVerb)))
+  if (!IsContextVerbRegistered(ProgramPath(), std::u16string(ContextVerb)))
     LaunchFile(ProgramDir() + std::u16string(RegistrarFileName));
 
   if (!HasDisplay()) {

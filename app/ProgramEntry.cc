@@ -2,12 +2,12 @@
 
 #include <exception>
 
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
 #include "engine/FileSet.h"
 #include "engine/Quorvel.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
-#include "platform/PathRules.h"
 
 std::vector<std::u16string> CountedArguments(int argc, const char* const* argv) {
   std::vector<std::u16string> args;

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "common/FileBytes.h"
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
-#include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "engine/Quorvel.h"
 #include "engine/Transforms.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/VantrilFile.h"
+#include "common/FileBytes.h"
 #include "common/VantrilStrings.h"
 
 void AppendNormalizedText(std::u16string& out, std::u16string_view text) {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "common/LargeBuffer.h"
 #include "common/VantrilStrings.h"
-#include "platform/HugePages.h"
 
 namespace {
 

@@ -1,71 +1,9 @@
-// Text-file helpers: whole-file reading and replacing, existence tests, folder
-// creation, and the text loading and saving the settings use.
+// Text files through a line list, and folder creation: what the settings and
+// the file-set conversion build on, above the byte-level file access.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-
-// The whole content of a regular file (links followed). Raises EFileOpenError
-// with the full path, also for a folder, a pipe or a device, which are never read.
-std::string ReadFileBytes(const std::u16string& fileName);
-
-// Replaces the file with bytes, or creates it, through a TFileReplacement.
-// Raises EFileCreateError when the file cannot be made, EStreamWriteError when
-// writing fails; neither leaves anything behind.
-void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes);
-
-// Writes a file in pieces, replacing it whole at Commit: the pieces go to a
-// new file beside it (unnamed until Commit where the system allows) that is
-// renamed over it, so the old file stays whole until the new one is
-// complete. Without Commit the new file is removed; a killed run leaves no
-// named file where unnamed ones are possible.
-// A symbolic link is written through to its target; an existing file keeps
-// its permissions.
-class TFileReplacement {
- public:
-  // Raises EFileCreateError when the file cannot be made.
-  explicit TFileReplacement(const std::u16string& fileName);
-  ~TFileReplacement();
-  TFileReplacement(const TFileReplacement&) = delete;
-  TFileReplacement& operator=(const TFileReplacement&) = delete;
-
-  // Raises EStreamWriteError.
-  void Write(std::string_view bytes);
-  // Raises EStreamWriteError or EFileCreateError.
-  void Commit();
-
- private:
-  // Gives the unnamed file its hidden name beside the target.
-  void NameUnnamedFile();
-
-  std::string ShownPath_, Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
-  int Fd_ = -1;
-};
-
-// The start of the hidden temporary names beside fileName: ".~", the name
-// (cut to fit the system's limit) and ".", to which six characters are added.
-std::string TemporaryNamePrefix(std::string_view fileName);
-// True for a name of that form, which a listing passes over.
-bool IsTemporaryName(std::string_view name);
-
-// What tells one state of a file from another: a replaced file has another
-// inode, an edited one another size or modification time.
-struct TFileStamp {
-  uint64_t Device = 0, Inode = 0;
-  int64_t Size = 0, Seconds = 0, Nanoseconds = 0;
-  bool operator==(const TFileStamp&) const = default;
-};
-// The stamp of the file a path names now (links followed); false when there
-// is none or it cannot be looked at, with errno telling why.
-bool StampOf(const std::u16string& fileName, TFileStamp& stamp);
-
-// True for an existing file that is not a folder (links followed).
-bool FileExists(const std::u16string& fileName);
-bool DirectoryExists(const std::u16string& path);
-
-// fileName made absolute against the current folder (links not resolved).
-std::u16string ExpandFileName(const std::u16string& fileName);
 
 // If the file exists, Text becomes its whole text as a line list holds it;
 // otherwise Text is left as it was.

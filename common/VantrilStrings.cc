@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/HugePages.h"
+#include "common/LargeBuffer.h"
 
 int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
   if (Start < 1) Start = 1;

@@ -4,12 +4,13 @@
 #include <set>
 #include <vector>
 
+#include "common/FileBytes.h"
+#include "common/PathRules.h"
 #include "common/VantrilFile.h"
 #include "engine/Config.h"
 #include "engine/Quorvel.h"
 #include "platform/Dialogs.h"
 #include "platform/DirectoryListing.h"
-#include "platform/PathRules.h"
 
 std::u16string DoubleToSingleQuotes(std::u16string_view S) {
   std::u16string out(S);

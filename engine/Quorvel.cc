@@ -2,13 +2,14 @@
 
 #include <bit>
 
+#include "common/FileBytes.h"
+#include "common/LargeBuffer.h"
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "engine/Config.h"
 #include "engine/Transforms.h"
-#include "platform/HugePages.h"
 
 std::unique_ptr<TQuorvel> Converter;
 

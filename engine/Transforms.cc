@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common/LargeBuffer.h"
 #include "common/TextScan.h"
 #include "common/VantrilStrings.h"
-#include "platform/HugePages.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
-#include "platform/PathRules.h"
 
 namespace {
 

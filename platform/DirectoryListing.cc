@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/VantrilFile.h"
+#include "common/FileBytes.h"
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
-#include "platform/PathRules.h"
 
 bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   if (pattern == u"*.*") return true;

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "common/Errors.h"
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
 #include "platform/Dialogs.h"
-#include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
 
 std::u16string ApplicationErrorText(const std::exception& error) {

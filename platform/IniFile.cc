@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/Errors.h"
+#include "common/FileBytes.h"
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
-#include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 
 namespace {

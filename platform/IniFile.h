@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/VantrilFile.h"
+#include "common/FileBytes.h"
 
 class TIniFile {
  public:

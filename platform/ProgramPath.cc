@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
-#include "platform/PathRules.h"
 
 std::u16string ProgramPath() {
   std::unique_ptr<char, decltype(&std::free)> real(realpath("/proc/self/exe", nullptr), &std::free);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/VantrilFile.h"
+#include "common/FileBytes.h"
 
 // The registry's type numbers of the value kinds the program knows.
 enum class TRegDataType : uint32_t {

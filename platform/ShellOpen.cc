@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "common/VantrilFile.h"
+#include "common/FileBytes.h"
 #include "common/VantrilStrings.h"
 #include "platform/BackendSlot.h"
 

@@ -6,9 +6,9 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
-#include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
 #include "platform/qt/QtDialogs.h"
+#include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
 
 int main() {
@@ -18,7 +18,7 @@ int main() {
   int exitCode = 0;
   try {
     const std::u16string ExePath = ProgramDir() + std::u16string(ConverterFileName);
-    RegisterContextVerb(ExePath, u"Quorvel");
+    RegisterContextVerb(ExePath, std::u16string(ContextVerb));
   } catch (const std::exception& e) {
     ShowApplicationError(e);
     exitCode = 1;

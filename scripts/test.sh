@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the whole test suite twice: a release build, then
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# every fuzz target a short, fixed number of times on its seeds.
+# Sets up, checks that no layer includes one above it, builds, and runs the
+# whole test suite twice: a release build (benchmarks built too), then a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz
+# target a short, fixed number of times on its seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
+bash "$here/scripts/check-layers.sh"
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
-bash "$here/scripts/build.sh" build
+bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON
 ctest --test-dir "$here/build" --output-on-failure -j2
 
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -6,10 +6,11 @@
 #include <exception>
 
 #include "common/Errors.h"
+#include "common/FileBytes.h"
+#include "common/PathRules.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "platform/DataHome.h"
-#include "platform/PathRules.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "app/fPrefs.h"
 #include "common/Errors.h"
-#include "platform/PathRules.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/qt/QtDialogs.h"
+#include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
 #include "tests/app/GuiTest.h"
 

@@ -1,6 +1,6 @@
-// The path rules of the system the program runs on: its delimiters, the names
-// it cannot hold, and the file names of the two programs. Everything that
-// splits or joins paths asks here, so a Windows build changes only this file.
+// The path rules of the system the program runs on: its delimiters and the
+// names it cannot hold. Everything that splits or joins paths asks here, so
+// the delimiter set is written in one place.
 #pragma once
 
 #include <string>
@@ -10,13 +10,9 @@
 inline constexpr char16_t PathDelim = u'\\';
 // The characters that end a folder part: the path and the drive delimiter.
 inline constexpr std::u16string_view PathDelimiters = u"\\:";
-inline constexpr std::u16string_view ConverterFileName = u"Quorvel.exe";
-inline constexpr std::u16string_view RegistrarFileName = u"Verbsmith.exe";
 #else
 inline constexpr char16_t PathDelim = u'/';
 inline constexpr std::u16string_view PathDelimiters = u"/";
-inline constexpr std::u16string_view ConverterFileName = u"quorvel";
-inline constexpr std::u16string_view RegistrarFileName = u"verbsmith";
 #endif
 
 inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }

@@ -1,0 +1,219 @@
+// The POSIX forms of the byte-level file access.
+#include "common/FileBytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "common/Errors.h"
+#include "common/LargeBuffer.h"
+#include "common/PathRules.h"
+#include "common/VantrilStrings.h"
+
+namespace {
+
+// Closes a descriptor on every path.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool StatIs(const std::u16string& path, mode_t kind) {
+  struct stat st;
+  return ::stat(ToUtf8(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// The program never changes its umask, so it is read once.
+mode_t CurrentUmask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+// Six characters from the temporary names' alphabet, different each call.
+std::string RandomSuffix() {
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+  return suffix;
+}
+
+}  // namespace
+
+std::u16string ExpandFileName(const std::u16string& fileName) {
+  if (!fileName.empty() && IsPathDelimiter(fileName[0])) return fileName;
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd) return fileName;
+  std::u16string dir = FromUtf8(cwd.get());
+  if (dir.empty() || !IsPathDelimiter(dir.back())) dir.push_back(PathDelim);
+  return dir + fileName;
+}
+
+std::string ReadFileBytes(const std::u16string& fileName) {
+  const std::string path = ToUtf8(fileName);
+  // Opening without blocking keeps a FIFO with no writer from holding the
+  // program; only regular files are read, so neither a pipe nor a device
+  // such as /dev/zero can hang a run or grow a buffer without bound.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  if (S_ISDIR(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), EISDIR);
+  if (!S_ISREG(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), "Not a regular file");
+  // The size is a hint only: a growing file reads on to its end.
+  const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  std::string bytes;
+  bytes.reserve(expected);
+  AdviseHugePages(bytes.data(), expected);
+  bytes.resize(expected);
+  size_t used = 0;
+  auto readSome = [&](char* into, size_t room) {
+    for (;;) {
+      const ssize_t n = ::read(file.fd, into, room);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+    }
+  };
+  while (used < bytes.size()) {
+    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
+    if (n == 0) break;
+    used += n;
+  }
+  // At the expected size, a small read tells the end from more to come, so a
+  // whole file is never copied into a buffer twice its size.
+  if (used == bytes.size()) {
+    char more[65536];
+    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
+      bytes.resize(used);
+      bytes.append(more, n);
+      used += n;
+    }
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+  Target_ = ToUtf8(fileName);
+  struct stat st;
+  const bool exists = ::stat(Target_.c_str(), &st) == 0;
+  if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
+    throw FileCreateError(ShownPath_, EISDIR);
+  struct stat lst;
+  if (exists && ::lstat(Target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(Target_.c_str(), nullptr), &std::free);
+    if (real) Target_ = real.get();
+  }
+
+  const std::u16string target = FromUtf8(Target_);
+  const std::string folder = ToUtf8(ExtractFilePath(target));
+  TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(target)));
+  // An unnamed file in the target's folder: a run killed before Commit
+  // leaves nothing behind. Where the file system has none, a hidden named
+  // one stands in, which listings pass over.
+  Fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (Fd_ < 0) {
+    Temp_ = TempBase_ + "XXXXXX";
+    Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
+  }
+  // The folder's reason (missing, not writable) is reported under the file's name.
+  if (Fd_ < 0) throw FileCreateError(ShownPath_, errno);
+  ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (Fd_ >= 0) {
+    ::close(Fd_);
+    if (!Temp_.empty()) ::unlink(Temp_.c_str());
+  }
+}
+
+void TFileReplacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(Fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw StreamWriteError(ShownPath_, errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void TFileReplacement::NameUnnamedFile() {
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempBase_ + RandomSuffix();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      Temp_ = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  // Where the unnamed file cannot be named (no /proc), its bytes are copied
+  // into a named one.
+  std::string name = TempBase_ + "XXXXXX";
+  FileDescriptor named{::mkostemp(name.data(), O_CLOEXEC)};
+  if (named.fd < 0) throw FileCreateError(ShownPath_, errno);
+  struct stat st;
+  char buffer[65536];
+  int err = 0;
+  if (::fstat(Fd_, &st) != 0 || ::fchmod(named.fd, st.st_mode & 07777) != 0 || ::lseek(Fd_, 0, SEEK_SET) != 0)
+    err = errno;
+  for (ssize_t n; err == 0 && (n = ::read(Fd_, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || ::write(named.fd, buffer, static_cast<size_t>(n)) != n) err = errno ? errno : EIO;
+  }
+  if (err != 0) {
+    ::unlink(name.c_str());
+    throw StreamWriteError(ShownPath_, err);
+  }
+  ::close(Fd_);
+  Fd_ = named.fd;
+  named.fd = -1;
+  Temp_ = std::move(name);
+}
+
+void TFileReplacement::Commit() {
+  // An unnamed file gets a hidden name beside the target first: a name
+  // cannot be given over an existing file, a rename can.
+  if (Temp_.empty()) NameUnnamedFile();
+  const int fd = Fd_;
+  Fd_ = -1;
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(Temp_.c_str());
+    throw StreamWriteError(ShownPath_, err);
+  }
+  if (::rename(Temp_.c_str(), Target_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(Temp_.c_str());
+    throw FileCreateError(ShownPath_, err);
+  }
+}
+
+bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
+  struct stat st;
+  if (::stat(ToUtf8(fileName).c_str(), &st) != 0) return false;
+  stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  return true;
+}
+
+bool FileExists(const std::u16string& fileName) {
+  struct stat st;
+  return !fileName.empty() && ::stat(ToUtf8(fileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::u16string& path) { return !path.empty() && StatIs(path, S_IFDIR); }
+
+bool CreateFolder(const std::u16string& path) { return ::mkdir(ToUtf8(path).c_str(), 0777) == 0; }
