@@ -50,22 +50,18 @@ size_t FindByte(std::string_view bytes, size_t from, char c) {
   return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : bytes.size();
 }
 
-void NulsToSpacesIn(std::u16string& s) {
-  const size_t first = FindFirstOf<u'\0'>(s);
-  std::replace(s.begin() + static_cast<std::ptrdiff_t>(first), s.end(), u'\0', u' ');
-}
-
 }  // namespace
 
 TTextFileLines::TTextFileLines(std::string_view bytes) {
-  // The same choice of encoding as DecodeText.
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
+  size_t mark = 0;
+  const TTextEncoding encoding = EncodingOfMark(bytes, mark);
+  if (encoding == TTextEncoding::Utf8) {
     Mode_ = TMode::Utf8;
-    Bytes_ = bytes.substr(3);
+    Bytes_ = bytes.substr(mark);
     if (!IsStrictUtf8(Bytes_)) Bytes_ = {};  // gives the empty text
-  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+  } else if (encoding != TTextEncoding::Default) {
     Units_ = DecodeText(bytes);
-    NulsToSpacesIn(Units_);
+    NulsToSpaces(Units_);
     UnitLines_ = TLineReader(Units_);
     return;
   } else {
@@ -94,7 +90,7 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   else AppendCp1252(buffer, bytes);
   // A NUL byte is a NUL unit in both encodings; most lines hold none.
   if (NextNul_ < Pos_) NextNul_ = FindByte(Bytes_, Pos_, '\0');
-  if (NextNul_ < stop) NulsToSpacesIn(buffer);
+  if (NextNul_ < stop) NulsToSpaces(buffer);
   line = buffer;
   Pos_ = stop;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;

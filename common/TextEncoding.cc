@@ -56,8 +56,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 std::u16string DecodeDefaultCodePage(std::string_view bytes) {
@@ -65,10 +63,34 @@ std::u16string DecodeDefaultCodePage(std::string_view bytes) {
   return DecodeCp1252(bytes);
 }
 
+TTextEncoding EncodingOfMark(std::string_view bytes, size_t& markLength) {
+  struct TMark {
+    std::string_view Bytes;
+    TTextEncoding Encoding;
+  };
+  static constexpr TMark kMarks[] = {{"\xEF\xBB\xBF", TTextEncoding::Utf8},
+                                     {"\xFF\xFE", TTextEncoding::Utf16LE},
+                                     {"\xFE\xFF", TTextEncoding::Utf16BE}};
+  for (const TMark& mark : kMarks) {
+    if (bytes.starts_with(mark.Bytes)) {
+      markLength = mark.Bytes.size();
+      return mark.Encoding;
+    }
+  }
+  markLength = 0;
+  return TTextEncoding::Default;
+}
+
 std::u16string DecodeText(std::string_view bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8Strict(bytes.substr(3)).value_or(std::u16string());
-  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  size_t mark = 0;
+  const TTextEncoding encoding = EncodingOfMark(bytes, mark);
+  bytes.remove_prefix(mark);
+  switch (encoding) {
+    case TTextEncoding::Utf8: return DecodeUtf8Strict(bytes).value_or(std::u16string());
+    case TTextEncoding::Utf16LE: return DecodeUtf16(bytes, false);
+    case TTextEncoding::Utf16BE: return DecodeUtf16(bytes, true);
+    case TTextEncoding::Default: break;
+  }
   return DecodeDefaultCodePage(bytes);
 }
 

@@ -1,9 +1,11 @@
 #include "common/VantrilStrings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "common/LargeBuffer.h"
+#include "common/TextScan.h"
 
 int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
   if (Start < 1) Start = 1;
@@ -264,4 +266,10 @@ std::optional<int32_t> TryStrToInt(std::u16string_view s) {
 std::u16string IntToStr(int64_t v) {
   const std::string s = std::to_string(v);
   return std::u16string(s.begin(), s.end());
+}
+
+void NulsToSpaces(std::u16string& S) {
+  // NULs are rare: find the first before writing anything.
+  const size_t first = FindFirstOf<u'\0'>(S);
+  std::replace(S.begin() + static_cast<std::ptrdiff_t>(first), S.end(), u'\0', u' ');
 }

@@ -38,6 +38,9 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b);
 
 std::u16string_view TrimBlanks(std::u16string_view s);
 
+// Every U+0000 becomes a space.
+void NulsToSpaces(std::u16string& S);
+
 // A whole text read as a 32-bit integer: one optional sign, then decimal
 // digits, or hexadecimal after "$", "x", "X" or (on three or more
 // characters) "0x"/"0X". Hexadecimal takes up to 32 bits and wraps into the

@@ -188,12 +188,6 @@ std::u16string HtmlEncode(std::u16string_view S) {
   return out;
 }
 
-void NulsToSpaces(std::u16string& S) {
-  // NULs are rare: find the first before writing anything.
-  const size_t first = FindFirstOf<u'\0'>(S);
-  std::replace(S.begin() + static_cast<std::ptrdiff_t>(first), S.end(), u'\0', u' ');
-}
-
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
   if (S.size() >= (size_t{1} << 20)) {
     // A long text is measured first, so that it is written into memory

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/VantrilStrings.h"
+
 // The tag options the link transforms need.
 struct TLinkStyle {
   bool UpperCaseTags = true;
@@ -19,8 +21,7 @@ std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags);
 std::u16string HtmlEncode(std::u16string_view S);
 void AppendHtmlEncoded(std::u16string& out, std::u16string_view S);
 
-// Every U+0000 becomes a space.
-void NulsToSpaces(std::u16string& S);
+// NulsToSpaces, which the line reading shares, is in common/VantrilStrings.h.
 
 // Each space followed by another space gets "&nbsp;" in the second's place.
 std::u16string SpacesToNbsp(std::u16string_view S);

@@ -10,6 +10,7 @@
 #include "common/Errors.h"
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
+#include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "platform/DataHome.h"
@@ -27,11 +28,7 @@ ERegistryError RegError(const char* format, std::u16string_view name) {
 
 std::string Utf16LeBytes(std::u16string_view text, bool withNul) {
   std::string bytes;
-  bytes.reserve(text.size() * 2 + 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
+  AppendUtf16LE(bytes, text);
   if (withNul) bytes.append(2, '\0');
   return bytes;
 }
