@@ -1,15 +1,5 @@
 #include "platform/DirectoryListing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <memory>
-
-#include "common/FileBytes.h"
-#include "common/PathRules.h"
-#include "common/VantrilStrings.h"
-
 bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   if (pattern == u"*.*") return true;
   // Greedy matching with one backtrack point: linear for patterns with one
@@ -30,65 +20,4 @@ bool MatchesPattern(std::u16string_view name, std::u16string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == u'*') ++p;
   return p == pattern.size();
-}
-
-bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
-  struct stat st;
-  if (::stat(ToUtf8(path).c_str(), &st) != 0) return false;
-  identity = {st.st_dev, st.st_ino};
-  return true;
-}
-
-namespace {
-
-// Fills the entry's kind and identity; false when there is no such entry, or
-// (with filesOnly) when it is neither a regular file nor a folder: a pipe, a
-// socket or a device found in a listing is passed over, never read.
-bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
-  struct stat st;
-  if (::stat(ToUtf8(path).c_str(), &st) != 0) {
-    // A dangling link is listed as a file; reading it then reports why.
-    if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
-  } else if (filesOnly && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    return false;
-  }
-  entry.IsFolder = S_ISDIR(st.st_mode);
-  entry.Identity = {st.st_dev, st.st_ino};
-  return true;
-}
-
-}  // namespace
-
-std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
-  std::vector<TDirEntry> entries;
-  const std::u16string folder = ExtractFilePath(Source);
-  const std::u16string pattern = ExtractFileName(Source);
-  if (pattern.empty()) return entries;
-
-  if (!HasWildcards(pattern)) {
-    TDirEntry entry;
-    entry.Name = pattern;
-    if (Describe(Source, entry, false)) entries.push_back(std::move(entry));
-    return entries;
-  }
-
-  struct CloseDir {
-    void operator()(DIR* d) const { ::closedir(d); }
-  };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.empty() ? "." : ToUtf8(folder).c_str()));
-  if (!dir) return entries;
-  std::vector<std::pair<std::string, TDirEntry>> found;  // raw name bytes, for the sort
-  while (const dirent* d = ::readdir(dir.get())) {
-    // A page being written, or one a killed run left behind, is no source.
-    if (IsTemporaryName(d->d_name)) continue;
-    std::u16string name = FromUtf8(d->d_name);
-    if (!MatchesPattern(name, pattern)) continue;
-    TDirEntry entry;
-    entry.Name = std::move(name);
-    if (Describe(folder + entry.Name, entry, true)) found.emplace_back(d->d_name, std::move(entry));
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  entries.reserve(found.size());
-  for (auto& f : found) entries.push_back(std::move(f.second));
-  return entries;
 }

@@ -11,6 +11,7 @@
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "platform/DataHome.h"
+#include "shell/FileManagerEntries.h"
 
 namespace {
 
@@ -249,4 +250,8 @@ void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Ve
 
 void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb) {
   WriteDesktopEntries(ExePath, Verb, UserDataHome());
+}
+
+void WriteFileManagerEntries(const std::u16string& ExePath, const std::u16string& Verb) {
+  WriteDesktopEntries(ExePath, Verb);
 }

@@ -3,9 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
-#ifndef _WIN32
-#include "shell/DesktopEntries.h"
-#endif
+#include "shell/FileManagerEntries.h"
 
 namespace {
 
@@ -46,10 +44,7 @@ bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string
 void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb) {
   TRegistry reg;
   RegisterContextVerb(reg, ExePath, Verb);
-#ifndef _WIN32
-  // The file managers read their own entries, not our store.
-  WriteDesktopEntries(ExePath, Verb);
-#endif
+  WriteFileManagerEntries(ExePath, Verb);
 }
 
 bool LaunchFile(const std::u16string& FileName) {

@@ -1,3 +1,5 @@
+// The per-user data folder of the freedesktop rules, from XDG_DATA_HOME or
+// the home folder.
 #include "platform/DataHome.h"
 
 #include <pwd.h>
