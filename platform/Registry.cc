@@ -13,6 +13,7 @@
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
+#include "platform/BackendSlot.h"
 #include "platform/DataHome.h"
 
 namespace {
@@ -344,8 +345,29 @@ bool TRegistry::Save(TRegStore& Store) const {
   return true;
 }
 
-bool TRegistry::MayOpenFullAccess(const std::u16string&) {
-  if (!Load()) return false;
+namespace {
+
+// Every key allowed: the store's file rights are all there is.
+class TStoreRightsOnly final : public TRegistryAccess {
+ public:
+  bool AllowsFullAccess(const std::u16string&) override { return true; }
+};
+
+std::unique_ptr<TRegistryAccess> MakeStoreRightsOnly() { return std::make_unique<TStoreRightsOnly>(); }
+
+TBackendSlot<TRegistryAccess>& AccessSlot() {
+  static TBackendSlot<TRegistryAccess> slot(&MakeStoreRightsOnly);
+  return slot;
+}
+
+}  // namespace
+
+std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAccess> access) {
+  return AccessSlot().Install(std::move(access));
+}
+
+bool TRegistry::MayOpenFullAccess(const std::u16string& Path) {
+  if (!AccessSlot().Current().AllowsFullAccess(Path) || !Load()) return false;
   const std::u16string folder = ExtractFilePath(StoreFile_);
   MakeFolders(folder);
   if (!DirectoryExists(folder) || ::access(ToUtf8(folder).c_str(), W_OK | X_OK) != 0) return false;

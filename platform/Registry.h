@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,20 @@ std::string FormatRegStore(const TRegStore& Store);
 // Reads that text; false when it is not a store (damaged, or another file).
 bool ParseRegStore(std::string_view Text, TRegStore& Store);
 
+// The rules that may refuse a key full access beyond the store's own file
+// rights (on a real registry, the keys' security). One set is in force at a
+// time: by default every key is allowed; a test installs a stricter one.
+class TRegistryAccess {
+ public:
+  virtual ~TRegistryAccess() = default;
+  // Path is the key's path below the root, levels separated by "\".
+  virtual bool AllowsFullAccess(const std::u16string& Path) = 0;
+};
+
+// Installs the rules in force and returns the ones they replace (null: back
+// to the default).
+std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAccess> access);
+
 // The registry object of the program: a current key below the classes root,
 // opened with full access. Every open and every write sees the store as the
 // file holds it then (read again only when it changed), and every change
@@ -58,7 +73,6 @@ class TRegistry {
   // The user's store: UserDataHome() + "quorvel/classes-root.reg".
   TRegistry();
   explicit TRegistry(std::u16string StoreFile);
-  virtual ~TRegistry() = default;
 
   static std::u16string DefaultStoreFile();
   const std::u16string& StoreFile() const { return StoreFile_; }
@@ -90,12 +104,11 @@ class TRegistry {
   // Writes a value of any type number with raw bytes.
   void WriteValue(std::u16string_view Name, const TRegValue& Value);
 
- protected:
-  // Whether the key at Path may be opened with full access: the store can be
-  // read, and it and its folder can be written.
-  virtual bool MayOpenFullAccess(const std::u16string& Path);
-
  private:
+  // Whether the key at Path may be opened with full access: the store can be
+  // read, it and its folder can be written, and the access rules in force
+  // allow the key.
+  bool MayOpenFullAccess(const std::u16string& Path);
   // The store as the file holds it now, or nullptr when it cannot be read or
   // is damaged. A change to it is kept only by a Save.
   TRegStore* Load() const;

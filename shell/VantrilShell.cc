@@ -20,7 +20,8 @@ bool OpenCommandKey(TRegistry& Reg, std::u16string_view ShellKey, const std::u16
 
 }  // namespace
 
-bool IsContextVerbRegistered(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb) {
+bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string& Verb) {
+  TRegistry Reg;
   const std::u16string command = CommandOf(ExePath);
   bool result = false;
   if (OpenCommandKey(Reg, ShellKeys[0], Verb)) result = Reg.ReadString(u"") == command;
@@ -30,20 +31,11 @@ bool IsContextVerbRegistered(TRegistry& Reg, const std::u16string& ExePath, cons
   return result;
 }
 
-void RegisterContextVerb(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb) {
+void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb) {
+  TRegistry Reg;
   const std::u16string command = CommandOf(ExePath);
   for (std::u16string_view shellKey : ShellKeys)
     if (OpenCommandKey(Reg, shellKey, Verb) && Reg.ReadString(u"") != command) Reg.WriteString(u"", command);
-}
-
-bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string& Verb) {
-  TRegistry reg;
-  return IsContextVerbRegistered(reg, ExePath, Verb);
-}
-
-void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb) {
-  TRegistry reg;
-  RegisterContextVerb(reg, ExePath, Verb);
   WriteFileManagerEntries(ExePath, Verb);
 }
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-class TRegistry;
-
 // True when both context-menu command values (files and folders) hold
 // ExePath + " %1". Opens (and so creates) the keys with full access; keys
 // that cannot be opened are skipped. Raises ERegistryError on a value of
@@ -15,11 +13,6 @@ bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string
 // Writes ExePath + " %1" into both command values where it differs, and the
 // desktop's own context-menu entries. Raises ERegistryError as above.
 void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb);
-
-// The same two operations over a given registry object (a store of its
-// own, or one with other access rules); the ones above use the user's store.
-bool IsContextVerbRegistered(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb);
-void RegisterContextVerb(TRegistry& Reg, const std::u16string& ExePath, const std::u16string& Verb);
 
 // Opens FileName with its default action without waiting. On failure shows
 // "Could not launch " + FileName under "Launch Error" and returns false.

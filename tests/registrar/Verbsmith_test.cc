@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "shell/DesktopEntries.h"
 #include "shell/VantrilShell.h"
+#include "tests/ScopedEnv.h"
 #include "tests/SpawnWait.h"
 #include "tests/TempDir.h"
 
@@ -50,8 +51,9 @@ class VerbsmithTest : public ::testing::Test {
   }
 
   bool Registered(const fs::path& converter) {
-    TRegistry reg(U16(Store.string()));
-    return IsContextVerbRegistered(reg, U16(converter.string()), u"Quorvel");
+    TScopedEnv env;
+    env.Set("XDG_DATA_HOME", Data.string());
+    return IsContextVerbRegistered(U16(converter.string()), u"Quorvel");
   }
 };
 

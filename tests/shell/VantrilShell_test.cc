@@ -10,6 +10,7 @@
 
 #include "common/Errors.h"
 #include "platform/Registry.h"
+#include "tests/InstalledBackend.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
 #include "tests/TestDialogs.h"
@@ -45,19 +46,12 @@ void Put(TRegistry& reg, const std::u16string& shellKey, TValue value) {
   reg.CloseKey();
 }
 
-// A store whose keys below one of the shell keys refuse full access.
-class TLockedRegistry : public TRegistry {
+// Access rules under which the keys below one path refuse full access.
+class TLockedKeys final : public TRegistryAccess {
  public:
-  TLockedRegistry(std::u16string store, std::u16string lockedPrefix)
-      : TRegistry(std::move(store)), Locked_(std::move(lockedPrefix)) {}
-
- protected:
-  bool MayOpenFullAccess(const std::u16string& Path) override {
-    return Path.rfind(Locked_, 0) != 0 && TRegistry::MayOpenFullAccess(Path);
-  }
-
- private:
-  std::u16string Locked_;
+  using TGuard = TInstalledBackend<TLockedKeys, TRegistryAccess, &SetRegistryAccess>;
+  std::u16string Locked;
+  bool AllowsFullAccess(const std::u16string& Path) override { return Path.rfind(Locked, 0) != 0; }
 };
 
 class VantrilShellTest : public ::testing::Test {
@@ -146,10 +140,10 @@ TEST_F(VantrilShellTest, CheckAndWriterOverEveryKindOfStoredValue) {
 
     std::string check;
     const std::string error =
-        RaisedBy([&] { check = IsContextVerbRegistered(reg, Exe, Verb) ? "true" : "false"; });
+        RaisedBy([&] { check = IsContextVerbRegistered(Exe, Verb) ? "true" : "false"; });
     EXPECT_EQ(error.empty() ? check : error, c.Check);
 
-    EXPECT_EQ(RaisedBy([&] { RegisterContextVerb(reg, Exe, Verb); }), c.Written);
+    EXPECT_EQ(RaisedBy([&] { RegisterContextVerb(Exe, Verb); }), c.Written);
     EXPECT_EQ(shown(u"\\*\\shell"), c.FileAfter);
     EXPECT_EQ(shown(u"\\Directory\\shell"), c.FolderAfter);
   }
@@ -178,9 +172,12 @@ TEST_F(VantrilShellTest, KeysWithoutFullAccessAreSkipped) {
     Put(open, u"\\Directory\\shell", c.Folder);
     const std::string before = ReadBytes(Store);
 
-    TLockedRegistry reg(StoreName(), c.Locked);
-    EXPECT_EQ(IsContextVerbRegistered(reg, Exe, Verb), c.Check);
-    RegisterContextVerb(reg, Exe, Verb);
+    {
+      TLockedKeys::TGuard locked;
+      locked->Locked = c.Locked;
+      EXPECT_EQ(IsContextVerbRegistered(Exe, Verb), c.Check);
+      RegisterContextVerb(Exe, Verb);
+    }
     EXPECT_EQ(Read(u"\\*\\shell"), c.FileAfter);
     EXPECT_EQ(Read(u"\\Directory\\shell"), c.FolderAfter);
   }
@@ -188,8 +185,9 @@ TEST_F(VantrilShellTest, KeysWithoutFullAccessAreSkipped) {
   fs::remove_all(Data);
   TRegistry open(StoreName());
   Put(open, u"\\Directory\\shell", TValue::Number);
-  TLockedRegistry reg(StoreName(), u"*");
-  EXPECT_EQ(RaisedBy([&] { IsContextVerbRegistered(reg, Exe, Verb); }), "Invalid data type for ''");
+  TLockedKeys::TGuard locked;
+  locked->Locked = std::u16string(u"*");
+  EXPECT_EQ(RaisedBy([&] { IsContextVerbRegistered(Exe, Verb); }), "Invalid data type for ''");
 }
 
 TEST_F(VantrilShellTest, AStoreThatCannotBeWrittenIsSkippedWithoutAWord) {
