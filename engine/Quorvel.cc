@@ -35,9 +35,11 @@ class TPage {
   explicit TPage(std::u16string& text, TFileReplacement* file = nullptr) : Text_(text), File_(file) {
     if (File_) Text_.reserve(kPiece + kPiece / 4);
   }
-  void Line(std::u16string_view line) {
-    ReserveLarge(Text_, line.size() + 2);
-    Text_.append(line);
+  // Adds a line made of the parts, one after the other.
+  template <typename... Parts>
+  void Line(const Parts&... parts) {
+    ReserveLarge(Text_, (std::u16string_view(parts).size() + ... + 2));
+    (Text_.append(std::u16string_view(parts)), ...);
     EndLine();
   }
   // Text that ends in CR LF (or nothing), added as it is.
@@ -71,8 +73,25 @@ class TPage {
   std::string Bytes_;
 };
 
-// The text lines of the page with one line of lookahead; each line comes as
-// step 2 leaves it: escaped unless preformatted.
+// A page written to its file in UTF-16 after a byte-order mark. The file
+// takes the place of an existing one only on Commit.
+class TPageFile {
+ public:
+  explicit TPageFile(const std::u16string& fileName) : File_(fileName), Page_(Buffer_, &File_) {}
+  TPage& Page() { return Page_; }
+  void Commit() {
+    Page_.Flush();
+    File_.Commit();
+  }
+
+ private:
+  TFileReplacement File_;
+  std::u16string Buffer_ = std::u16string(1, u'\uFEFF');
+  TPage Page_;
+};
+
+// The text lines of the page with one line of lookahead; each line comes
+// escaped unless preformatted.
 class TBodyLines {
  public:
   TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes), Preformat_(preformat) {
@@ -111,6 +130,51 @@ class TBodyLines {
   std::u16string Current_;
 };
 
+// The first line of the text, taken before the others: AsRead as every body
+// line comes (escaped unless preformatted), FirstLine the same with runs of
+// spaces kept as "&nbsp;", as the title and the heading show it.
+struct TFirstLine {
+  std::u16string AsRead;
+  std::u16string FirstLine;
+};
+
+// The tags and fixed pieces of a page as the settings shape them, worked out
+// once for a conversion.
+struct TPageStyle {
+  explicit TPageStyle(const TConfig& config);
+  // tag in the letter case of the settings.
+  std::u16string Tag(std::u16string_view tag) const { return CaseTag(tag, Links.UpperCaseTags); }
+
+  TLinkStyle Links;
+  // Format 0 ends every line with a line break. Any other value breaks lines
+  // within paragraphs that blank lines part; 1 also opens the first paragraph
+  // (after the heading, or with the first line) and closes the last.
+  bool LineBreaks = false;
+  bool Paragraphs = false;
+  std::u16string LineEnd;         // "<BR>" with line breaks, "<P>" otherwise; nothing when preformatted
+  std::u16string HeadingEnd;      // after the heading on its line: "<P>" with Format 1, unless preformatted
+  std::u16string ParagraphBreak;  // "</P><P>", ending the line before a blank line
+  std::u16string LineBreak;       // "<BR>", ending a line within a paragraph
+  std::u16string TitleTag;        // the title size, "H4" or the like
+  std::u16string FontStart;       // the line that opens the chosen font; empty with the default font
+  std::u16string FontEnd;         // the line that closes it; empty with the default font
+};
+
+TPageStyle::TPageStyle(const TConfig& config)
+    : Links{config.UpperCaseTags, config.LinksInNewWindow},
+      LineBreaks(config.Formatting == 0),
+      Paragraphs(config.Formatting == 1) {
+  if (!config.Preformat) LineEnd = Tag(LineBreaks ? u"<BR>" : u"<P>");
+  if (Paragraphs && !config.Preformat) HeadingEnd = LineEnd;
+  ParagraphBreak = Tag(u"</P><P>");
+  LineBreak = Tag(u"<BR>");
+  TitleTag = Tag(config.TitleSize);
+  if (!config.DefaultFont) {
+    FontStart = Tag(u"    <FONT FACE=\"") + config.Font->Name + Tag(u"\" SIZE=") + IntToStr(config.Font->Size) + u">";
+    FontEnd = Tag(u"    </FONT>");
+  }
+}
+
 // True when every line of text ends in CR LF and it holds no lone CR or LF
 // and no NUL: splitting it into lines and joining them again gives it back.
 bool IsSplitText(std::u16string_view text) {
@@ -132,169 +196,163 @@ void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLink
   AppendLinkUrls(out, line, style);
 }
 
-// Appends the text lines of the page (no frame, font or template). L0 is the
-// first line as step 2 leaves it, FirstLine the same with its spaces kept;
-// lines holds the lines after it.
-void BuildBody(const std::u16string& L0, const std::u16string& FirstLine, TBodyLines& lines, TPage& page) {
-  const TConfig& C = *AppConfig;
-  const bool upper = C.UpperCaseTags;
-  const TLinkStyle style{upper, C.LinksInNewWindow};
-  auto tag = [upper](std::u16string_view t) { return CaseTag(t, upper); };
-  const std::u16string LineEnd = C.Preformat ? u"" : (C.Formatting == 0 ? tag(u"<BR>") : tag(u"<P>"));
+// Appends the heading that shows the title. It is written straight into the
+// page: it can hold the whole text when the text is one long line.
+void AppendHeading(const TPageStyle& style, std::u16string_view title, TPage& page) {
+  std::u16string& out = page.Text();
+  out.append(u"  <").append(style.TitleTag).append(u">");
+  AppendLinkUrls(out, title, style.Links);
+  out.append(u"</").append(style.TitleTag).append(u">").append(style.HeadingEnd);
+  page.EndLine();
+}
 
-  // The heading is written straight into the page: it can hold the whole
-  // text when the text is one long line.
-  const std::u16string size = tag(C.TitleSize);
-  auto putHeading = [&] {
-    std::u16string& out = page.Text();
-    out.append(u"  <").append(size).append(u">");
-    AppendLinkUrls(out, FirstLine, style);
-    out.append(u"</").append(size).append(u">");
-    if (C.Formatting == 1 && !C.Preformat) out.append(LineEnd);  // the heading is followed by "<P>"
+// Appends a text line with its runs of spaces kept and its addresses linked,
+// and its end. With line breaks that is LineEnd; otherwise a blank line next
+// ends the paragraph and follows as it is, and any other line next is broken
+// to.
+void AppendTextLine(const TPageStyle& style, std::u16string_view line, TBodyLines& lines, TPage& page,
+                    std::u16string& scratch) {
+  std::u16string& out = page.Text();
+  AppendNbspLinked(out, line, style.Links, scratch);
+  if (style.LineBreaks) {
+    out.append(style.LineEnd);
     page.EndLine();
-  };
-  // The first line when it is no heading.
-  std::u16string first;
-  if (!C.FirstLineTitle) first = C.Formatting == 0 ? FirstLine + LineEnd : L0;
+  } else if (lines.More() && IsBlankLine(lines.PeekRaw())) {
+    out.append(style.ParagraphBreak);
+    page.EndLine();
+    page.Line(lines.Take());
+  } else {
+    if (lines.More()) out.append(style.LineBreak);
+    page.EndLine();
+  }
+}
 
-  if (C.Preformat) {
-    page.Line(tag(u"    <PRE>"));
-    if (C.FirstLineTitle) putHeading();
-    else page.Line(first);
+// Appends the text's lines as the page shows them, without frame, font or
+// template; lines holds the lines after the first.
+void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine& first, TBodyLines& lines,
+                TPage& page) {
+  if (config.Preformat) {
+    page.Line(style.Tag(u"    <PRE>"));
+    if (config.FirstLineTitle) AppendHeading(style, first.FirstLine, page);
+    else page.Line(style.LineBreaks ? first.FirstLine : first.AsRead);
     while (lines.More()) page.Line(lines.TakeRaw());
-    page.Line(tag(u"    </PRE>"));
+    page.Line(style.Tag(u"    </PRE>"));
     return;
   }
 
-  // The first line goes through the loop below like any other when the
-  // paragraph mode opens the body with it; otherwise it stands as it is now.
-  bool firstInLoop = false;
-  if (!C.FirstLineTitle && C.Formatting == 1) {
-    first = LineEnd + FirstLine;
-    firstInLoop = true;
-  }
-  if (!firstInLoop) {
-    if (C.FirstLineTitle) putHeading();
-    else page.Line(first);
-    if (C.FirstLineTitle && C.Formatting == 1 && lines.More() && IsBlankLine(lines.PeekRaw()))
-      page.Line(lines.Take());  // the blank line after the heading stays as it is
-  }
-
-  const std::u16string paraBreak = tag(u"</P><P>"), lineBreak = tag(u"<BR>");
   std::u16string scratch;
-  while (firstInLoop || lines.More()) {
-    const std::u16string_view current = firstInLoop ? std::u16string_view(first) : lines.Take();
-    firstInLoop = false;
-    std::u16string& out = page.Text();
-    AppendNbspLinked(out, current, style, scratch);
-    bool blankFollows = false;
-    if (C.Formatting == 0) {
-      out.append(LineEnd);
-    } else if (lines.More() && IsBlankLine(lines.PeekRaw())) {
-      out.append(paraBreak);
-      blankFollows = true;
-    } else if (lines.More()) {
-      out.append(lineBreak);
-    }
-    page.EndLine();
-    if (blankFollows) page.Line(lines.Take());  // passed over, left as it is
+  if (config.FirstLineTitle) {
+    AppendHeading(style, first.FirstLine, page);
+    if (style.Paragraphs && lines.More() && IsBlankLine(lines.PeekRaw()))
+      page.Line(lines.Take());  // the blank line after the heading stays as it is
+  } else if (style.Paragraphs) {
+    // The first line opens the first paragraph and ends like any other line.
+    AppendTextLine(style, style.LineEnd + first.FirstLine, lines, page, scratch);
+  } else if (style.LineBreaks) {
+    page.Line(first.FirstLine, style.LineEnd);
+  } else {
+    page.Line(first.AsRead);
   }
-  if (C.Formatting == 1) page.Line(tag(u"</P>"));
+  while (lines.More()) AppendTextLine(style, lines.Take(), lines, page, scratch);
+  if (style.Paragraphs) page.Line(style.Tag(u"</P>"));
+}
+
+// Writes the page in a frame of its own: the head with the meta tags and the
+// title, the body in the chosen colors and font, and the credit line.
+void WriteFramePage(const std::u16string& fileName, const TConfig& config, const TPageStyle& style,
+                    const TFirstLine& first, TBodyLines& lines) {
+  TPageFile file(fileName);
+  TPage& page = file.Page();
+  page.Line(style.Tag(u"<HTML>"));
+  page.Line(style.Tag(u"  <HEAD>"));
+  page.Line(u"    ", config.MetaTags);
+  page.Line(style.Tag(u"    <TITLE>"), first.FirstLine, style.Tag(u"</TITLE>"));
+  page.Line(style.Tag(u"  </HEAD>"));
+  if (config.UseColors) {
+    page.Line(style.Tag(u"  <BODY BGCOLOR=\""), config.BackgroundColor, style.Tag(u"\" TEXT=\""), config.TextColor,
+              style.Tag(u"\" LINK=\""), config.LinkColor, style.Tag(u"\" VLINK=\""), config.VisitedColor,
+              style.Tag(u"\" ALINK=\""), config.ActiveColor, u"\">");
+  } else {
+    page.Line(style.Tag(u"  <BODY>"));
+  }
+  if (!style.FontStart.empty()) page.Line(style.FontStart);
+  AppendBody(config, style, first, lines, page);
+  if (!style.FontEnd.empty()) page.Line(style.FontEnd);
+  if (config.QuorvelHyperlink)
+    page.Line(style.LineEnd, style.Tag(u"<A HREF"), u"=\"", ProductHomePage, u"\">Built by Quorvel",
+              style.Tag(u"</A>"));
+  else
+    page.Line(u"<!--Built by Quorvel - ", ProductHomePage, u" -->");
+  page.Line(style.Tag(u"  </BODY>"));
+  page.Line(style.Tag(u"</HTML>"));
+  file.Commit();
+}
+
+// Walks text from left to right and calls sink with each stretch between
+// placeholders and with body in each placeholder's place. The body is not
+// searched for placeholders.
+template <typename Sink>
+void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder, std::u16string_view body,
+                      Sink sink) {
+  size_t from = 0;
+  for (size_t at; (at = text.find(placeholder, from)) != std::u16string_view::npos; from = at + placeholder.size()) {
+    sink(text.substr(from, at - from));
+    sink(body);
+  }
+  sink(text.substr(from));
+}
+
+// Writes the template's text with body at every placeholder, split into
+// lines anew; without the template file, the body alone.
+void WriteTemplatePage(const std::u16string& fileName, const TConfig& config, const TPageStyle& style,
+                       std::u16string body) {
+  const bool haveTemplate = FileExists(config.TemplateFileName);
+  std::u16string templateText;
+  if (haveTemplate) LoadTextFile(config.TemplateFileName, templateText);
+  TPageFile file(fileName);
+  TPage& page = file.Page();
+  const std::u16string_view placeholder = config.ConversionMacro;
+  if (!haveTemplate) {
+    page.Append(body);
+  } else if (IsSplitText(body) && FindFirstOf<u'\r', u'\n', u'\0'>(placeholder) == placeholder.size()) {
+    // The template's text (loaded as lines) and the body both end every line
+    // in CR LF and hold no NUL, and a placeholder without breaks cannot part
+    // a CR from its LF, so the joined text splits into the same lines again:
+    // the pieces go out as they are, however often the placeholder comes.
+    FillPlaceholders(templateText, placeholder, body, [&page](std::u16string_view piece) { page.Append(piece); });
+  } else {
+    std::u16string filled;
+    FillPlaceholders(templateText, placeholder, body, [&filled](std::u16string_view piece) { filled.append(piece); });
+    body = std::u16string();
+    AppendNormalizedText(page.Text(), filled);
+  }
+  if (!style.FontEnd.empty()) page.Line(style.FontEnd);
+  file.Commit();
 }
 
 }  // namespace
 
 void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
+  const TConfig& config = *AppConfig;
   // The lines are decoded one by one from the file's bytes, NULs made spaces.
   std::string bytes = ReadFileBytes(sTextFilename);
-  const TConfig& C = *AppConfig;
-  TBodyLines lines(bytes, C.Preformat);
+  TBodyLines lines(bytes, config.Preformat);
   if (!lines.More()) return;
-  std::u16string L0;
-  lines.TakeInto(L0);
-  const std::u16string FirstLine = SpacesToNbsp(L0);
+  TFirstLine first;
+  lines.TakeInto(first.AsRead);
+  first.FirstLine = SpacesToNbsp(first.AsRead);
+  const TPageStyle style(config);
 
-  const bool upper = C.UpperCaseTags;
-  auto tag = [upper](std::u16string_view t) { return CaseTag(t, upper); };
-  std::u16string fontLine;
-  if (!C.DefaultFont)
-    fontLine = tag(u"    <FONT FACE=\"") + C.Font->Name + tag(u"\" SIZE=") + IntToStr(C.Font->Size) + u">";
-
-  if (C.ConversionMacro.empty()) {
-    TFileReplacement file(sHtmlFilename);
-    std::u16string buffer(1, u'\uFEFF');  // the byte-order mark
-    TPage out(buffer, &file);
-    out.Line(tag(u"<HTML>"));
-    out.Line(tag(u"  <HEAD>"));
-    out.Line(u"    " + C.MetaTags);
-    ReserveLarge(out.Text(), FirstLine.size() + 32);
-    out.Text().append(tag(u"    <TITLE>")).append(FirstLine).append(tag(u"</TITLE>"));
-    out.EndLine();
-    out.Line(tag(u"  </HEAD>"));
-    if (C.UseColors) {
-      out.Line(tag(u"  <BODY BGCOLOR=\"") + C.BackgroundColor + tag(u"\" TEXT=\"") + C.TextColor +
-               tag(u"\" LINK=\"") + C.LinkColor + tag(u"\" VLINK=\"") + C.VisitedColor + tag(u"\" ALINK=\"") +
-               C.ActiveColor + u"\">");
-    } else {
-      out.Line(tag(u"  <BODY>"));
-    }
-    if (!C.DefaultFont) out.Line(fontLine);
-    BuildBody(L0, FirstLine, lines, out);
-    if (!C.DefaultFont) out.Line(tag(u"    </FONT>"));
-    const std::u16string LineEnd = C.Preformat ? u"" : (C.Formatting == 0 ? tag(u"<BR>") : tag(u"<P>"));
-    if (C.QuorvelHyperlink)
-      out.Line(LineEnd + tag(u"<A HREF") + u"=\"" + std::u16string(ProductHomePage) + u"\">Built by Quorvel" +
-               tag(u"</A>"));
-    else
-      out.Line(u"<!--Built by Quorvel - " + std::u16string(ProductHomePage) + u" -->");
-    out.Line(tag(u"  </BODY>"));
-    out.Line(tag(u"</HTML>"));
-    out.Flush();
-    file.Commit();
+  if (config.ConversionMacro.empty()) {
+    WriteFramePage(sHtmlFilename, config, style, first, lines);
     return;
   }
-
-  // Template mode: the body is built aside, then poured into the template
-  // at every placeholder, left to right, without searching the inserted text
-  // again; the result is split into lines anew.
+  // The body is built whole before the template is read, and the text is let
+  // go once every line of it is in the body.
   std::u16string body;
   TPage bodyPage(body);
-  if (!C.DefaultFont) bodyPage.Line(fontLine);
-  BuildBody(L0, FirstLine, lines, bodyPage);
-  bytes = std::string();  // every line has been read
-  const bool haveTemplate = FileExists(C.TemplateFileName);
-  std::u16string templateText;
-  if (haveTemplate) LoadTextFile(C.TemplateFileName, templateText);
-  TFileReplacement file(sHtmlFilename);
-  std::u16string buffer(1, u'\uFEFF');  // the byte-order mark
-  TPage out(buffer, &file);
-  if (!haveTemplate) {
-    out.Append(body);
-  } else if (IsSplitText(body) && FindFirstOf<u'\r', u'\n', u'\0'>(C.ConversionMacro) == C.ConversionMacro.size()) {
-    // The template's text (loaded as lines) and the body both end every line
-    // in CR LF and hold no NUL, and a placeholder without breaks cannot part
-    // a CR from its LF, so the joined text splits into the same lines again:
-    // the pieces go out as they are, however often the placeholder comes.
-    size_t i = 0;
-    for (size_t at; (at = templateText.find(C.ConversionMacro, i)) != std::u16string::npos;
-         i = at + C.ConversionMacro.size()) {
-      out.Append(std::u16string_view(templateText).substr(i, at - i));
-      out.Append(body);
-    }
-    out.Append(std::u16string_view(templateText).substr(i));
-  } else {
-    std::u16string filled;
-    size_t i = 0;
-    for (size_t at; (at = templateText.find(C.ConversionMacro, i)) != std::u16string::npos;
-         i = at + C.ConversionMacro.size()) {
-      filled.append(templateText, i, at - i);
-      filled.append(body);
-    }
-    filled.append(templateText, i);
-    body = std::u16string();
-    AppendNormalizedText(out.Text(), filled);
-  }
-  if (!C.DefaultFont) out.Line(tag(u"    </FONT>"));
-  out.Flush();
-  file.Commit();
+  if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
+  AppendBody(config, style, first, lines, bodyPage);
+  bytes = std::string();
+  WriteTemplatePage(sHtmlFilename, config, style, std::move(body));
 }
