@@ -152,9 +152,8 @@ void TColorSelector::paintEvent(QPaintEvent*) {
 }
 
 void TColorSelector::keyPressEvent(QKeyEvent* event) {
-  const bool opens = event->key() == Qt::Key_F4 ||
-                     ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
-                      (event->modifiers() & Qt::AltModifier));
+  const bool opens = event->key() == Qt::Key_F4 || ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
+                                                    (event->modifiers() & Qt::AltModifier));
   if (opens) {
     ShowPopup();
     return;

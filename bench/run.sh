@@ -2,7 +2,7 @@
 # The one command behind docs/performance.md: installs the reference
 # commands, builds Quorvel (release, build-bench), generates the corpora once
 # into /tmp/quorvel-bench-corpus and prints the table of figures, then the
-# scaling of the two shapes that once grew faster than their input.
+# scaling of a long line of addresses and of a deep tree.
 #   bench/run.sh [--runs N] [--scale F]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Shows that the real quorvel program runs in time linear in its input on the
-two shapes that once grew faster: one line of addresses of several schemes
+two shapes that could grow faster than their input: one line of addresses of several schemes
 with no space between them, and a deep chain of folders.
 
   scaling.py --program BUILD/bin/quorvel [--runs N]

@@ -86,8 +86,10 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   Turn_ ^= 1;
   buffer.clear();
   const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
-  if (Mode_ == TMode::Utf8) AppendUtf8Strict(buffer, bytes);
-  else AppendCp1252(buffer, bytes);
+  if (Mode_ == TMode::Utf8)
+    AppendUtf8Strict(buffer, bytes);
+  else
+    AppendCp1252(buffer, bytes);
   // A NUL byte is a NUL unit in both encodings; most lines hold none.
   if (NextNul_ < Pos_) NextNul_ = FindByte(Bytes_, Pos_, '\0');
   if (NextNul_ < stop) NulsToSpaces(buffer);

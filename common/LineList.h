@@ -20,7 +20,8 @@ class TLineReader {
   bool Next(std::u16string_view& line) {
     if (P_ >= End_) return false;
     // One scan finds the line's end and a NUL alike; a NUL cuts the text there.
-    const char16_t* stop = P_ + FindFirstOf<u'\r', u'\n', u'\0'>(std::u16string_view(P_, static_cast<size_t>(End_ - P_)));
+    const char16_t* stop =
+        P_ + FindFirstOf<u'\r', u'\n', u'\0'>(std::u16string_view(P_, static_cast<size_t>(End_ - P_)));
     if (stop < End_ && *stop == u'\0') {
       End_ = stop;
       if (stop == P_) return false;
@@ -62,7 +63,7 @@ class TTextFileLines {
   std::string_view Bytes_;
   size_t Pos_ = 0;
   size_t NextCr_ = 0, NextLf_ = 0, NextNul_ = 0;  // the next CR, LF and NUL at or after Pos_
-  std::u16string Units_;            // the whole text, for the UTF-16 forms
+  std::u16string Units_;                          // the whole text, for the UTF-16 forms
   TLineReader UnitLines_{std::u16string_view()};
   std::u16string Buffers_[2];
   int Turn_ = 0;

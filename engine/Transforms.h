@@ -30,8 +30,7 @@ void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S);
 // Every address that starts with Scheme becomes a link showing itself. The
 // address runs to the first space or "<" or the end of the text.
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style);
-void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme,
-                      const TLinkStyle& style);
+void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style);
 
 // LinkScheme for http://, https://, ftp://, gopher://, telnet://, wais://,
 // nntp://, mailto: and file://, in that order.

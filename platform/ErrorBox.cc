@@ -21,6 +21,4 @@ std::u16string ApplicationErrorText(const std::exception& error) {
   return text;
 }
 
-void ShowApplicationError(const std::exception& error) {
-  ShowError(u"Application Error", ApplicationErrorText(error));
-}
+void ShowApplicationError(const std::exception& error) { ShowError(u"Application Error", ApplicationErrorText(error)); }

@@ -22,8 +22,7 @@ struct TSpawnResult {
 // env entries override the test's own environment; an empty value unsets.
 // Standard input is /dev/null; standard error goes to errFile when given.
 inline TSpawnResult SpawnAndWait(const std::vector<std::string>& argv,
-                                 const std::map<std::string, std::string>& env = {},
-                                 const std::string& errFile = {}) {
+                                 const std::map<std::string, std::string>& env = {}, const std::string& errFile = {}) {
   std::map<std::string, std::string> all;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;

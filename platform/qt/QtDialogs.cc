@@ -73,6 +73,4 @@ void ReleaseApplication() {
 
 std::unique_ptr<TDialogBackend> MakeQtDialogs() { return std::make_unique<TQtDialogs>(); }
 
-std::unique_ptr<TDialogBackend> MakePlatformDialogs() {
-  return HasDisplay() ? MakeQtDialogs() : MakeTextDialogs();
-}
+std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return HasDisplay() ? MakeQtDialogs() : MakeTextDialogs(); }

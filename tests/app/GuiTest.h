@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QString>
 #include <QWidget>
-#include <ostream>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +53,9 @@ void WhenTopLevel(std::function<void(T*)> act) {
 // Takes the display away (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) for
 // its lifetime; the application object already made stays.
 struct TNoDisplay : TScopedEnv {
-  TNoDisplay() { Set("DISPLAY", std::nullopt).Set("WAYLAND_DISPLAY", std::nullopt).Set("QT_QPA_PLATFORM", std::nullopt); }
+  TNoDisplay() {
+    Set("DISPLAY", std::nullopt).Set("WAYLAND_DISPLAY", std::nullopt).Set("QT_QPA_PLATFORM", std::nullopt);
+  }
 };
 
 // A fresh program folder with the converter (and so AppConfig) loaded from

@@ -25,8 +25,8 @@ TEST(ReadFileBytes, MissingFileNamesFullPathAndReason) {
   }
 }
 
-// A pipe without a writer blocked the read for ever, and /dev/zero grew the
-// buffer without bound: only regular files are read.
+// A pipe without a writer would block the read for ever, and /dev/zero would
+// grow the buffer without bound: only regular files are read.
 TEST(ReadFileBytes, RegressionPipesAndDevicesAreRefusedAtOnce) {
   TTempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -40,7 +40,7 @@ TEST(ReadFileBytes, RegressionPipesAndDevicesAreRefusedAtOnce) {
   }
 }
 
-// A run killed while writing used to leave its hidden temporary file behind.
+// A run killed while writing leaves no temporary file behind.
 TEST(WriteFileReplacing, RegressionKilledWriteLeavesNothingBehind) {
   TTempDir dir;
   // A folder path longer than the old cut of 200 characters, which put the
@@ -122,4 +122,3 @@ TEST(WriteFileReplacing, UncreatableFileRaisesCreateError) {
   }
   EXPECT_EQ(ReadBytes(dir / "plain"), "x");
 }
-

@@ -53,7 +53,9 @@ TEST(LineList, SavesAndLoadsInEachEncoding) {
   list.SaveToFile(dir.U("d.txt"));
   EXPECT_EQ(ReadBytes(dir / "d.txt"), "caf\xC3\xA9\r\nzwei\r\n");
   list.SaveToFile(dir.U("u.txt"), TTextEncoding::Utf16LE);
-  EXPECT_EQ(ReadBytes(dir / "u.txt").substr(0, 4), std::string("\xFF\xFE" "c\0", 4));
+  EXPECT_EQ(ReadBytes(dir / "u.txt").substr(0, 4), std::string("\xFF\xFE"
+                                                               "c\0",
+                                                               4));
   TLineList back;
   back.LoadFromFile(dir.U("u.txt"));
   EXPECT_EQ(back.Lines, list.Lines);

@@ -140,7 +140,7 @@ TEST_F(FileSetTest, ErrorEndsTheRunBeforeLaterFiles) {
   EXPECT_EQ(ReadBytes(Work / "plain"), "text of plain");
 }
 
-// Converting a folder in place used to overwrite each page with a copy of itself.
+// Converting a folder in place never writes a page over itself.
 TEST_F(FileSetTest, RegressionPageIsNeverWrittenOverItself) {
   Files({"site/index.html", "site/notes.txt"});
   ConvertFiles(W("site"), W("site.html"));
@@ -148,7 +148,7 @@ TEST_F(FileSetTest, RegressionPageIsNeverWrittenOverItself) {
   EXPECT_TRUE(fs::exists(Work / "site/notes.html"));
 }
 
-// A link back up the tree used to be followed round the loop.
+// A link back up the tree is not followed round the loop.
 TEST_F(FileSetTest, RegressionLinkLoopIsNotFollowed) {
   Files({"t/a.txt", "t/sub/b.txt"});
   fs::create_directory_symlink(Work / "t", Work / "t/sub/up");
@@ -159,16 +159,16 @@ TEST_F(FileSetTest, RegressionLinkLoopIsNotFollowed) {
   EXPECT_TRUE(fs::exists(Work / "t/link.html"));
 }
 
-// A destination inside the source tree used to be converted into itself, level after level.
+// A destination inside the source tree is not converted into itself.
 TEST_F(FileSetTest, RegressionDestinationInsideSourceIsNotEntered) {
   Files({"d/a.txt"});
   ConvertFiles(W("d/*.*"), W("d/out/"));
   EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/out/", "d/out/a.html"}));
 }
 
-// A page replaced by an earlier source of the same listing got a new file,
-// so the listing's stale identity let the page be read as a source: a second
-// run over a folder overwrote good pages with pages of pages.
+// An earlier source of the same listing replaces a page with a new file, so
+// the listing's identity of the page is stale: a second run over a folder
+// must still not read its pages as sources.
 TEST_F(FileSetTest, RegressionSecondRunDoesNotConvertPagesOfTheFirst) {
   Files({"d/README", "d/a.c", "d/b.bak", "d/.profile", "d/sub/x.txt"});
   ConvertFiles(W("d"), W("d.html"));
@@ -192,8 +192,8 @@ TEST_F(FileSetTest, RegressionPageOfThisRunIsNoSourceWhateverItsName) {
   EXPECT_EQ(Title("d/z.txt"), "text of d/a.txt");
 }
 
-// A pipe in a tree blocked the run for ever; devices and pipes in a listing
-// are passed over, and one named alone is refused at once, never read.
+// A pipe with no writer would block a run for ever: pipes and devices in a
+// listing are passed over, and one named alone is refused at once, never read.
 TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
   Files({"t/a.txt"});
   ASSERT_EQ(::mkfifo((Work / "t/p").c_str(), 0600), 0);
@@ -212,7 +212,7 @@ TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
   EXPECT_FALSE(fs::exists(Work / "out.html"));
 }
 
-// A temporary file that a killed run left behind used to be converted into a page.
+// A temporary file that a killed run left behind is no source.
 TEST_F(FileSetTest, RegressionLeftoverTemporaryIsNoSource) {
   Files({"d/a.txt", "d/.~a.html.Xy12Zq"});
   ConvertFiles(W("d"), W("d.html"));

@@ -143,8 +143,8 @@ TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
   EXPECT_EQ(Convert("T\nx"), (Lines{"  <H4>T</H4>", "x<BR>"}));
 }
 
-// A pipe as the template blocked the conversion for ever, and /dev/zero
-// grew without bound: a template that is no regular file is refused at once.
+// A pipe as the template would block the conversion for ever, and /dev/zero
+// would grow without bound: a template that is no regular file is refused.
 TEST_F(ConverterTest, RegressionTemplateThatIsNoFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((Dir / "t.fifo").c_str(), 0600), 0);
   for (const std::string& t : {(Dir / "t.fifo").string(), std::string("/dev/zero")}) {

@@ -129,7 +129,8 @@ TEST(DecodeUtf8Diff, MatchesTheByteByByteDecoder) {
 }
 
 // Lines with addresses of several schemes and no space between them: the
-// shape whose linking once took time growing with the square of its length.
+// shape whose address ends must be found without scanning to the end of the
+// line for every address.
 TEST(TransformsDiff, LinkUrlsOnSchemesWithoutSpacesMatchesTheRule) {
   const std::vector<std::u16string> pieces = {u"http://", u"https://", u"ftp://", u"mailto:", u"file://",
                                               u"nntp://", u"x.org/", u"a",       u"<",       u"&lt;"};

@@ -16,7 +16,7 @@ TEST(MatchesPattern, WildcardsAsTheSystemTakesThem) {
       {"a.txt", "?.txt", true},    {"abc", "a*c", true},          {"abcbc", "a*bc", true},
       {"ab", "a*b*", true},        {"a", "a*", true},             {"", "*", true},
       {"abd", "a*c", false},       {"x.html.d", "*.htm*", true},  {"[a]", "[a]", true},
-      // A star or question mark in a name once hid the pattern's own star.
+      // A star or question mark in a name is matched like any other character.
       {"*notes.txt", "*.txt", true}, {"a*b.txt", "a*", true},       {"a*b.txt", "a*b*", true},
       {"?x", "?x", true},          {"**", "*", true},             {"*", "?", true},
       {"*a", "*b", false},         {"a*", "a", false},

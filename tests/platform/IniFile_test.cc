@@ -46,9 +46,9 @@ TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {
     const char* key;
     const char* expected;
   };
-  const Case cases[] = {{"Empty", ""},     {"spaced", "a b"}, {"Quoted", "  x  "}, {"Single", "y"},
-                        {"Half", "\"z"},   {"case", "upper"}, {"Dup", "first"},     {"NoEquals", "<default>"},
-                        {"Later", "<default>"}};
+  const Case cases[] = {{"Empty", ""},    {"spaced", "a b"},         {"Quoted", "  x  "},
+                        {"Single", "y"},  {"Half", "\"z"},           {"case", "upper"},
+                        {"Dup", "first"}, {"NoEquals", "<default>"}, {"Later", "<default>"}};
   for (const auto& c : cases) EXPECT_EQ(Read(c.key), c.expected) << c.key;
 }
 
@@ -99,8 +99,8 @@ TEST_F(IniFileTest, UnicodeFileWithMarkIsRead) {
   EXPECT_EQ(Read("Font"), "Arial");
 }
 
-// After two byte-order marks the first header was not taken for one, so
-// every write went to a second section of the same name, never read.
+// After two byte-order marks the first header is still a header, so writes
+// land in the section that is read, not in a second one of the same name.
 TEST_F(IniFileTest, RegressionFileWithTwoMarksKeepsItsFirstSection) {
   Write("\xEF\xBB\xBF\xEF\xBB\xBF[Options]\nColors=1\n");
   EXPECT_EQ(Read("Colors"), "1");

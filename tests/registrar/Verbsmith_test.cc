@@ -62,7 +62,9 @@ TEST_F(VerbsmithTest, RegistersTheConverterBesideItOnceAndIgnoresItsArguments) {
   EXPECT_EQ(ReadBytes(Err), "");
   EXPECT_TRUE(Registered(Folder / "quorvel"));
   EXPECT_FALSE(Registered(fs::path(VERBSMITH_EXE).parent_path() / "quorvel"));
-  EXPECT_NE(ReadBytes(Data / "applications/quorvel.desktop").find("Exec=" + DesktopExecArgument(U16((Folder / "quorvel").string())) + " %f\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(Data / "applications/quorvel.desktop")
+                .find("Exec=" + DesktopExecArgument(U16((Folder / "quorvel").string())) + " %f\n"),
+            std::string::npos);
 
   const std::vector<fs::path> files = {Store, Data / "applications/quorvel.desktop",
                                        Data / "kio/servicemenus/quorvel.desktop", Data / "nautilus/scripts/Quorvel",
