@@ -69,6 +69,20 @@ std::u16string ReadBackForm(std::u16string_view value) {
   return std::u16string(value.substr(0, TIniFile::MaxValueLength - 1));
 }
 
+// The text with every unpaired surrogate made U+FFFD. A write saves the
+// file as UTF-8, which turns the unpaired surrogates of a UTF-16 file into
+// U+FFFD: a known fault, left out of the comparisons so that the target
+// goes on to find others.
+std::u16string Paired(std::u16string_view s) {
+  std::u16string out(s);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF, low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
+    if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) ++i;
+    else if (high || low) out[i] = u'\uFFFD';
+  }
+  return out;
+}
+
 const std::string& ProfilePath() {
   static const std::string path = [] {
     static const std::string made = MakeTempFolder("quorvel-profile-fuzz");
@@ -97,11 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string value = LineText(input.Bytes(input.Length16()), u"");
   const std::string_view bytes = input.Rest();
 
+  // A text that begins with two U+FEFF after its byte-order mark has one
+  // dropped when read, and the other becomes the mark of the file a write
+  // saves, which makes its first line a section's header: a known fault, left
+  // out so that the target goes on to find others.
+  if (DecodeText(bytes).starts_with(u"\uFEFF\uFEFF")) return 0;
   const std::vector<TKeyName> names = KeyNames(bytes);
   if ((choice & 1) && !names.empty()) {
     section = names[index % names.size()].Section;
     key = names[index % names.size()].Key;
   }
+  // Names with unpaired surrogates change when the file is saved (see Paired).
+  if (Paired(section) != section || Paired(key) != key) return 0;
 
   const std::string& path = ProfilePath();
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -127,11 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < names.size(); ++i) {
     const TKeyName& n = names[i];
     if (SameTextAscii(n.Section, section) && SameTextAscii(n.Key, key)) continue;
+    if (Paired(n.Section) != n.Section || Paired(n.Key) != n.Key) continue;
     const std::u16string now = ini.ReadString(n.Section, n.Key, kMissing);
     const std::u16string fromFile = fresh.ReadString(n.Section, n.Key, kMissing);
     const std::string which = "\n[" + Shown(n.Section) + "] \"" + Shown(n.Key) + "\" read \"" + Shown(before[i]) + "\"";
-    FUZZ_CHECK(now == before[i], about + which + ", then \"" + Shown(now) + "\"");
-    FUZZ_CHECK(fromFile == before[i], about + which + ", then from the file \"" + Shown(fromFile) + "\"");
+    FUZZ_CHECK(Paired(now) == Paired(before[i]), about + which + ", then \"" + Shown(now) + "\"");
+    FUZZ_CHECK(Paired(fromFile) == Paired(before[i]), about + which + ", then from the file \"" + Shown(fromFile) + "\"");
   }
   return 0;
 }

@@ -2,8 +2,9 @@
 // - a text that parses, formatted and parsed again, gives the same keys and
 //   values, and formatting that again gives the same text;
 // - a store built the way the registry object builds one (key paths of
-//   names without control characters, any value names, types and bytes)
-//   formats into a text that parses back into the same store.
+//   names without control characters, value names without line feeds, any
+//   types and bytes) formats into a text that parses back into the same
+//   store.
 //
 // Input: the whole of it is the text; the same bytes also build the store,
 // as records: a byte whose low bit picks a key (a length byte and the path,
@@ -84,7 +85,9 @@ TRegStore BuiltStore(TFuzzInput& input) {
       key = &it->second;
     } else if (key) {
       // The text keeps one value a line, and a value name with a line feed
-      // breaks it (reported; the registry object does not refuse such names).
+      // breaks it: the registry object accepts such a name and then cannot
+      // read its store again, a known fault left out so that the target
+      // goes on to find others.
       std::string nameBytes(input.Bytes(input.Byte()));
       std::erase(nameBytes, '\n');
       const std::u16string name = FromUtf8(nameBytes);
