@@ -2,7 +2,7 @@
 #include "app/InteractiveStart.h"
 #include "app/ProgramEntry.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/QtDialogs.h"
+#include "platform/Toolkit.h"
 
 int main(int argc, char** argv) {
   SetDialogBackend(MakePlatformDialogs());
@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
   // The dialogs may have made the application object; it goes before the
   // statics it relies on do.
   SetDialogBackend(nullptr);
-  ReleaseApplication();
+  ReleaseToolkit();
   return exitCode;
 }

@@ -7,7 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 #include "platform/ProgramPath.h"
-#include "platform/qt/QtDialogs.h"
+#include "platform/Toolkit.h"
 #include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
 
@@ -23,6 +23,6 @@ int main() {
     ShowApplicationError(e);
     exitCode = 1;
   }
-  ReleaseApplication();
+  ReleaseToolkit();
   return exitCode;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, checks that no layer includes one above it, builds, and runs the
-# whole test suite twice: a release build (benchmarks built too), then a build
-# under AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz
-# target a short, fixed number of times on its seeds.
+# whole test suite: a release build (benchmarks built too), a build without Qt
+# (everything but the window), and a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then runs every fuzz target a short, fixed
+# number of times on its seeds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -12,6 +13,10 @@ unset DISPLAY WAYLAND_DISPLAY
 
 bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON
 ctest --test-dir "$here/build" --output-on-failure -j2
+
+# Everything but the window builds and passes without Qt.
+bash "$here/scripts/build.sh" build-core -DQUORVEL_GUI=OFF
+ctest --test-dir "$here/build-core" --output-on-failure -j2
 
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

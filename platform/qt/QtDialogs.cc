@@ -74,3 +74,5 @@ void ReleaseApplication() {
 std::unique_ptr<TDialogBackend> MakeQtDialogs() { return std::make_unique<TQtDialogs>(); }
 
 std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return HasDisplay() ? MakeQtDialogs() : MakeTextDialogs(); }
+
+void ReleaseToolkit() { ReleaseApplication(); }

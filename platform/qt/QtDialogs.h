@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
+#include "platform/Toolkit.h"
 
 class QApplication;
 
@@ -14,12 +15,8 @@ class QApplication;
 QApplication& EnsureApplication();
 
 // Destroys the application object that EnsureApplication made, if any; a
-// later dialog makes a new one. Call it at the end of main: left to the
-// exit handlers, its destruction would outlive parts of Qt it relies on.
+// later dialog makes a new one. ReleaseToolkit calls it.
 void ReleaseApplication();
 
 // Modal Qt boxes and the text prompt; creates the application on first use.
 std::unique_ptr<TDialogBackend> MakeQtDialogs();
-
-// The Qt dialogs when a display is there, the text dialogs otherwise.
-std::unique_ptr<TDialogBackend> MakePlatformDialogs();
