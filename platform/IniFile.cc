@@ -11,16 +11,25 @@
 
 namespace {
 
-// The lines of the file as they stand; an unreadable or missing file has none.
-std::vector<std::u16string> ReadLines(const std::u16string& fileName) {
+// The lines of the file as they stand, and the encoding it is written in;
+// an unreadable or missing file has no lines.
+std::vector<std::u16string> ReadLines(const std::u16string& fileName, TTextEncoding& encoding) {
   std::vector<std::u16string> lines;
+  encoding = TTextEncoding::Default;
   if (!FileExists(fileName)) return lines;
-  std::u16string text;
+  std::string bytes;
   try {
-    text = DecodeText(ReadFileBytes(fileName));
+    bytes = ReadFileBytes(fileName);
   } catch (const EFileOpenError&) {
     return lines;  // the profile functions read an unreadable file as empty
   }
+  // Every line must survive a write of another key: bytes that are not UTF-8
+  // after a UTF-8 mark are read as the default code page, not dropped.
+  size_t mark = 0;
+  encoding = EncodingOfMark(bytes, mark);
+  std::u16string text = encoding == TTextEncoding::Utf8 && !IsStrictUtf8(std::string_view(bytes).substr(mark))
+                            ? DecodeDefaultCodePage(std::string_view(bytes).substr(mark))
+                            : DecodeText(bytes);
   // A second byte-order mark (a file saved twice with one) is no text of the
   // first line: dropped, the first section's header reads as one.
   std::u16string_view rest(text);
@@ -107,7 +116,7 @@ const std::vector<std::u16string>& TIniFile::Lines() const {
   TFileStamp stamp;
   if (!StampOf(FileName_, stamp)) stamp = {};
   if (!Lines_ || stamp != Stamp_) {
-    Lines_ = ReadLines(FileName_);
+    Lines_ = ReadLines(FileName_, Encoding_);
     Stamp_ = stamp;
   }
   return *Lines_;
@@ -134,7 +143,9 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
   std::u16string text;
   for (const auto& line : lines) text += line + u"\n";
   try {
-    WriteFileReplacing(FileName_, EncodeText(text, TTextEncoding::Default));
+    // Written back in the file's own encoding, so that every other line
+    // keeps what it holds (a UTF-16 file may hold what UTF-8 cannot).
+    WriteFileReplacing(FileName_, EncodeText(text, Encoding_));
   } catch (const EQuorvelError&) {
     throw ESettingsFileError("Unable to write to " + ToUtf8(FileName_));
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/FileBytes.h"
+#include "common/TextEncoding.h"
 
 class TIniFile {
  public:
@@ -44,4 +45,5 @@ class TIniFile {
   std::u16string FileName_;
   mutable std::optional<std::vector<std::u16string>> Lines_;
   mutable TFileStamp Stamp_;  // of the file the lines came from
+  mutable TTextEncoding Encoding_ = TTextEncoding::Default;  // of that file
 };

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -437,6 +438,10 @@ std::u16string TRegistry::ReadString(std::u16string_view Name) {
 }
 
 void TRegistry::WriteValue(std::u16string_view Name, const TRegValue& Value) {
+  // The store keeps a value a line: a name with a line break or another
+  // control character could not be read back, so it is refused as key names are.
+  if (std::any_of(Name.begin(), Name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
+    throw RegError("Failed to set data for '%s'", Name);
   // Read afresh, so a change another program made since the open is kept.
   TRegStore* loaded = Load();
   if (!loaded) throw RegError("Failed to set data for '%s'", Name);

@@ -106,7 +106,7 @@ TEST_F(IniFileTest, RegressionFileWithTwoMarksKeepsItsFirstSection) {
   EXPECT_EQ(Read("Colors"), "1");
   Ini.WriteString(u"Options", u"FontSize", u"12");
   EXPECT_EQ(TIniFile(Dir.U("s.ini")).ReadString(u"Options", u"FontSize", u""), u"12");
-  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "[Options]\nColors=1\nFontSize=12\n");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "\xEF\xBB\xBF[Options]\nColors=1\nFontSize=12\n");
 }
 
 TEST_F(IniFileTest, ChangesByOthersBetweenCallsAreSeen) {
@@ -117,6 +117,31 @@ TEST_F(IniFileTest, ChangesByOthersBetweenCallsAreSeen) {
   Ini.WriteString(u"Options", u"B", u"3");
   Write("[Options]\nA=4444\nB=3\n");
   EXPECT_EQ(Read("A"), "4444");
+}
+
+// A write of one key keeps what every other line holds, whatever the file's
+// encoding: a UTF-16 file stays UTF-16 (it may hold what UTF-8 cannot), and
+// a UTF-8 file with a stray byte keeps its lines instead of reading as empty.
+TEST_F(IniFileTest, WriteKeepsEveryOtherLineInTheFilesOwnEncoding) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[Options]\nA=x")) utf16 += std::string{c, '\0'};
+  utf16 += std::string("\x00\xD8", 2);  // a lone surrogate
+  for (char c : std::string("y\n")) utf16 += std::string{c, '\0'};
+  struct TCase {
+    std::string Bytes;
+    std::u16string A;
+    std::string StartsWith;
+  };
+  const TCase cases[] = {{utf16, u"x\xD800y", "\xFF\xFE"},
+                         {"\xEF\xBB\xBF[Options]\nA=caf\xE9\n", u"caf\u00E9", "\xEF\xBB\xBF"}};
+  for (const auto& c : cases) {
+    Write(c.Bytes);
+    Ini.WriteString(u"Options", u"B", u"1");
+    TIniFile fresh(Dir.U("s.ini"));
+    EXPECT_EQ(fresh.ReadString(u"Options", u"A", u""), c.A);
+    EXPECT_EQ(fresh.ReadString(u"Options", u"B", u""), u"1");
+    EXPECT_TRUE(ReadBytes(Dir / "s.ini").starts_with(c.StartsWith));
+  }
 }
 
 TEST_F(IniFileTest, RefusedWriteRaisesSettingsError) {

@@ -161,6 +161,25 @@ TEST_F(RegistryTest, RefusesPathsWithEmptyOrUnwritableNames) {
   EXPECT_EQ(Reg.CurrentPath(), u"");
 }
 
+// The store keeps a value a line: a value name with a line break would
+// leave a store that reads as damaged, so such a write is refused and the
+// store stays readable.
+TEST_F(RegistryTest, ValueNamesWithControlCharactersAreRefused) {
+  ASSERT_TRUE(Reg.OpenKey(u"\\k", true));
+  Reg.WriteString(u"kept", u"1");
+  for (const char16_t* name : {u"a\nb", u"a\rb", u"\t"}) {
+    try {
+      Reg.WriteString(name, u"x");
+      ADD_FAILURE() << U8(name);
+    } catch (const ERegistryError& e) {
+      EXPECT_EQ(std::string(e.what()), "Failed to set data for '" + U8(name) + "'");
+    }
+  }
+  TRegistry again(FromStore());
+  ASSERT_TRUE(again.OpenKey(u"\\k", false));
+  EXPECT_EQ(again.ReadString(u"kept"), u"1");
+}
+
 TEST_F(RegistryTest, StringsReadAsStoredAndOtherTypesRaise) {
   ASSERT_TRUE(Reg.OpenKey(u"\\k", true));
   // Type and stored text (as UTF-16 LE bytes), and what reading gives.
