@@ -18,7 +18,10 @@
 
 namespace {
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+// The format's item: line breaks for 0, paragraphs for any other value.
+int FormatItem(int format) { return format >= 1 ? 1 : 0; }
 
 // The memo keeps "\n" between lines; the settings keep CR LF.
 QString MemoFromSettings(const std::u16string& text) {
@@ -128,7 +131,7 @@ void TfrmPrefs::LoadSettings() {
   ui->ccboActive->SetSelectedColor(HtmlToColor(config.ActiveColor));
   ui->ccboVisited->SetSelectedColor(HtmlToColor(config.VisitedColor));
 
-  ui->rgFormat->SetItemIndex(config.Formatting >= 1 ? 1 : 0);
+  ui->rgFormat->SetItemIndex(FormatItem(config.Formatting));
   FontDialog1->SetFont(*config.Font);
   ui->edtConversionMacro->setText(Q(config.ConversionMacro));
   ui->edtTemplateFileName->SetFileName(Q(config.TemplateFileName));
@@ -201,25 +204,31 @@ void TfrmPrefs::bbtnCancelClick() {
 void TfrmPrefs::bbtnHelpClick() { LaunchFile(AppDir + u"quorvel.htm"); }
 
 void TfrmPrefs::chkDefaultsClick() {
-  ui->chkColors->setChecked(false);
+  // The first-run values, but for two that differ on purpose: the file name
+  // is asked for and the font is 8 points. Upper-case tags, new windows for
+  // links, the title size and the template file stay as they are.
+  namespace Keys = SettingsKeys;
+  constexpr bool kConfirmFilename = true;
+  constexpr int32_t kFontSize = 8;
+  ui->chkColors->setChecked(Keys::Colors.Default);
   ToggleColors();
-  ui->chkConfirmFN->setChecked(true);
-  ui->chkHTMLLink->setChecked(true);
-  ui->chkFirstLineTitle->setChecked(true);
-  ui->chkPre->setChecked(false);
-  ui->chkDefaultFont->setChecked(true);
+  ui->chkConfirmFN->setChecked(kConfirmFilename);
+  ui->chkHTMLLink->setChecked(Keys::QuorvelHyperlink.Default);
+  ui->chkFirstLineTitle->setChecked(Keys::FirstLineTitle.Default);
+  ui->chkPre->setChecked(Keys::Preformat.Default);
+  ui->chkDefaultFont->setChecked(Keys::DefaultFont.Default);
   chkDefaultFontClick();
-  ui->edtFont->setText(QStringLiteral("Tahoma"));
+  ui->edtFont->setText(Q(Keys::Font.Default));
   TFont font = FontDialog1->Font();
-  font.Name = u"Tahoma";
-  font.Size = 8;
+  font.Name = Keys::Font.Default;
+  font.Size = kFontSize;
   FontDialog1->SetFont(font);
-  ui->ccboBack->SetSelectedColor(HtmlToColor(u"#FFFFFF"));
-  ui->ccboText->SetSelectedColor(HtmlToColor(u"#000000"));
-  ui->ccboLinks->SetSelectedColor(HtmlToColor(u"#0000FF"));
-  ui->ccboActive->SetSelectedColor(HtmlToColor(u"#FF0000"));
-  ui->ccboVisited->SetSelectedColor(HtmlToColor(u"#663399"));
-  ui->rgFormat->SetItemIndex(0);
+  ui->ccboBack->SetSelectedColor(HtmlToColor(Keys::Background.Default));
+  ui->ccboText->SetSelectedColor(HtmlToColor(Keys::Text.Default));
+  ui->ccboLinks->SetSelectedColor(HtmlToColor(Keys::Links.Default));
+  ui->ccboActive->SetSelectedColor(HtmlToColor(Keys::Active.Default));
+  ui->ccboVisited->SetSelectedColor(HtmlToColor(Keys::Visited.Default));
+  ui->rgFormat->SetItemIndex(FormatItem(Keys::Format.Default));
   ui->edtConversionMacro->clear();
   ui->memMeta->clear();
 }

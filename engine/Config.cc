@@ -8,8 +8,44 @@ std::u16string AppDir;
 std::unique_ptr<TConfig> AppConfig;
 
 namespace {
+
 constexpr std::u16string_view kSection = u"Options";
+namespace Keys = SettingsKeys;
+
+// The flags and the colors, which both orders take in this same order.
+struct TFlagOption {
+  TFlagKey Key;
+  bool TConfig::*Field;
+};
+constexpr TFlagOption kFlags[] = {
+    {Keys::Colors, &TConfig::UseColors},
+    {Keys::ConfirmFilename, &TConfig::ConfirmFilename},
+    {Keys::QuorvelHyperlink, &TConfig::QuorvelHyperlink},
+    {Keys::FirstLineTitle, &TConfig::FirstLineTitle},
+    {Keys::Preformat, &TConfig::Preformat},
+    {Keys::DefaultFont, &TConfig::DefaultFont},
+    {Keys::UpperCaseTags, &TConfig::UpperCaseTags},
+    {Keys::LinksInNewWindow, &TConfig::LinksInNewWindow},
+};
+struct TColorOption {
+  TTextKey Key;
+  std::u16string TConfig::*Field;
+};
+constexpr TColorOption kColors[] = {
+    {Keys::Background, &TConfig::BackgroundColor},
+    {Keys::Text, &TConfig::TextColor},
+    {Keys::Links, &TConfig::LinkColor},
+    {Keys::Active, &TConfig::ActiveColor},
+    {Keys::Visited, &TConfig::VisitedColor},
+};
+
+bool Read(const TIniFile& ini, const TFlagKey& key) { return ini.ReadBool(kSection, key.Name, key.Default); }
+int32_t Read(const TIniFile& ini, const TNumberKey& key) { return ini.ReadInteger(kSection, key.Name, key.Default); }
+std::u16string Read(const TIniFile& ini, const TTextKey& key) {
+  return ini.ReadString(kSection, key.Name, key.Default);
 }
+
+}  // namespace
 
 std::u16string TConfig::SettingsFileName() { return AppDir + u"quorvel.Ini"; }
 std::u16string TConfig::MetaTagsFileName() { return AppDir + u"MetaTags.txt"; }
@@ -22,54 +58,32 @@ void TConfig::Initialize(std::u16string programDir) {
 
 void TConfig::LoadSettings() {
   const TIniFile ini(SettingsFileName());
-  LastConversionFolderUsed = ini.ReadString(kSection, u"LastDir", AppDir);
-  LastTemplateFolderUsed = ini.ReadString(kSection, u"LastTemplateFolderUsed", LastConversionFolderUsed);
-  UseColors = ini.ReadBool(kSection, u"Colors", false);
-  ConfirmFilename = ini.ReadBool(kSection, u"ConfirmFilename", false);
-  QuorvelHyperlink = ini.ReadBool(kSection, u"QuorvelHyperlink", true);
-  FirstLineTitle = ini.ReadBool(kSection, u"FirstLineTitle", true);
-  Preformat = ini.ReadBool(kSection, u"Preformat", false);
-  DefaultFont = ini.ReadBool(kSection, u"DefaultFont", true);
-  UpperCaseTags = ini.ReadBool(kSection, u"UpperCaseTags", true);
-  LinksInNewWindow = ini.ReadBool(kSection, u"LinksInNewWindow", false);
-  BackgroundColor = ini.ReadString(kSection, u"Background", u"#FFFFFF");
-  TextColor = ini.ReadString(kSection, u"Text", u"#000000");
-  LinkColor = ini.ReadString(kSection, u"Links", u"#0000FF");
-  ActiveColor = ini.ReadString(kSection, u"Active", u"#FF0000");
-  VisitedColor = ini.ReadString(kSection, u"Visited", u"#663399");
-  Formatting = static_cast<uint16_t>(ini.ReadInteger(kSection, u"Format", 0));
-  Font->Size = ini.ReadInteger(kSection, u"FontSize", 9);
-  if (std::u16string face = ini.ReadString(kSection, u"Font", u"Tahoma"); !face.empty()) Font->Name = std::move(face);
-  ConversionMacro = ini.ReadString(kSection, u"ConversionMacro", u"");
-  TemplateFileName = ini.ReadString(kSection, u"TemplateFileName", u"");
-  TitleSize = ini.ReadString(kSection, u"TitleSize", u"H4");
+  LastConversionFolderUsed = ini.ReadString(kSection, Keys::LastDir, AppDir);
+  LastTemplateFolderUsed = ini.ReadString(kSection, Keys::LastTemplateFolderUsed, LastConversionFolderUsed);
+  for (const TFlagOption& option : kFlags) this->*option.Field = Read(ini, option.Key);
+  for (const TColorOption& option : kColors) this->*option.Field = Read(ini, option.Key);
+  Formatting = static_cast<uint16_t>(Read(ini, Keys::Format));
+  Font->Size = Read(ini, Keys::FontSize);
+  if (std::u16string face = Read(ini, Keys::Font); !face.empty()) Font->Name = std::move(face);
+  ConversionMacro = Read(ini, Keys::ConversionMacro);
+  TemplateFileName = Read(ini, Keys::TemplateFileName);
+  TitleSize = Read(ini, Keys::TitleSize);
   LoadTextFile(MetaTagsFileName(), MetaTags);
 }
 
 void TConfig::SaveSettings() {
   TIniFile ini(SettingsFileName());
-  ini.WriteString(kSection, u"LastDir", LastConversionFolderUsed);
-  ini.WriteString(kSection, u"LastTemplateFolderUsed", LastTemplateFolderUsed);
-  ini.WriteBool(kSection, u"Colors", UseColors);
-  ini.WriteBool(kSection, u"ConfirmFilename", ConfirmFilename);
-  ini.WriteBool(kSection, u"QuorvelHyperlink", QuorvelHyperlink);
-  ini.WriteBool(kSection, u"FirstLineTitle", FirstLineTitle);
-  ini.WriteBool(kSection, u"Preformat", Preformat);
-  ini.WriteBool(kSection, u"DefaultFont", DefaultFont);
-  ini.WriteBool(kSection, u"UpperCaseTags", UpperCaseTags);
-  ini.WriteBool(kSection, u"LinksInNewWindow", LinksInNewWindow);
-  ini.WriteString(kSection, u"Background", BackgroundColor);
-  ini.WriteString(kSection, u"Text", TextColor);
-  ini.WriteString(kSection, u"Links", LinkColor);
-  ini.WriteString(kSection, u"Active", ActiveColor);
-  ini.WriteString(kSection, u"Visited", VisitedColor);
-  ini.WriteInteger(kSection, u"Format", Formatting);
-  ini.WriteString(kSection, u"Font", Font->Name);
-  ini.WriteString(kSection, u"TitleSize", TitleSize);
-  ini.WriteInteger(kSection, u"FontStyle", Font->Style);
-  ini.WriteInteger(kSection, u"FontSize", Font->Size);
-  ini.WriteInteger(kSection, u"FontColor", Font->Color);
-  ini.WriteString(kSection, u"ConversionMacro", ConversionMacro);
-  ini.WriteString(kSection, u"TemplateFileName", TemplateFileName);
+  ini.WriteString(kSection, Keys::LastDir, LastConversionFolderUsed);
+  ini.WriteString(kSection, Keys::LastTemplateFolderUsed, LastTemplateFolderUsed);
+  for (const TFlagOption& option : kFlags) ini.WriteBool(kSection, option.Key.Name, this->*option.Field);
+  for (const TColorOption& option : kColors) ini.WriteString(kSection, option.Key.Name, this->*option.Field);
+  ini.WriteInteger(kSection, Keys::Format.Name, Formatting);
+  ini.WriteString(kSection, Keys::Font.Name, Font->Name);
+  ini.WriteString(kSection, Keys::TitleSize.Name, TitleSize);
+  ini.WriteInteger(kSection, Keys::FontStyle, Font->Style);
+  ini.WriteInteger(kSection, Keys::FontSize.Name, Font->Size);
+  ini.WriteInteger(kSection, Keys::FontColor, Font->Color);
+  ini.WriteString(kSection, Keys::ConversionMacro.Name, ConversionMacro);
+  ini.WriteString(kSection, Keys::TemplateFileName.Name, TemplateFileName);
   SaveTextFile(MetaTags, MetaTagsFileName());
 }

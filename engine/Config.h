@@ -12,6 +12,50 @@
 // TConfig::Initialize. Settings, meta tags, help and the registrar live there.
 extern std::u16string AppDir;
 
+// A key of quorvel.Ini and the value it reads as when missing, which is the
+// option's value on a first run. A key present with an empty value reads as
+// "" when it holds text, and as the default otherwise.
+template <typename T>
+struct TSettingsKey {
+  std::u16string_view Name;
+  T Default;
+};
+using TFlagKey = TSettingsKey<bool>;
+using TNumberKey = TSettingsKey<int32_t>;
+using TTextKey = TSettingsKey<std::u16string_view>;
+
+// Every key of the [Options] section. TConfig::LoadSettings and
+// TConfig::SaveSettings each go through them in an order of their own; a new
+// file lists them in the order SaveSettings writes them.
+namespace SettingsKeys {
+// The folder of the last conversion; when missing, AppDir.
+inline constexpr std::u16string_view LastDir = u"LastDir";
+// The template picker's starting folder; when missing, the value read for LastDir.
+inline constexpr std::u16string_view LastTemplateFolderUsed = u"LastTemplateFolderUsed";
+inline constexpr TFlagKey Colors{u"Colors", false};
+inline constexpr TFlagKey ConfirmFilename{u"ConfirmFilename", false};
+inline constexpr TFlagKey QuorvelHyperlink{u"QuorvelHyperlink", true};
+inline constexpr TFlagKey FirstLineTitle{u"FirstLineTitle", true};
+inline constexpr TFlagKey Preformat{u"Preformat", false};
+inline constexpr TFlagKey DefaultFont{u"DefaultFont", true};
+inline constexpr TFlagKey UpperCaseTags{u"UpperCaseTags", true};
+inline constexpr TFlagKey LinksInNewWindow{u"LinksInNewWindow", false};
+inline constexpr TTextKey Background{u"Background", u"#FFFFFF"};
+inline constexpr TTextKey Text{u"Text", u"#000000"};
+inline constexpr TTextKey Links{u"Links", u"#0000FF"};
+inline constexpr TTextKey Active{u"Active", u"#FF0000"};
+inline constexpr TTextKey Visited{u"Visited", u"#663399"};
+inline constexpr TNumberKey Format{u"Format", 0};  // only the low 16 bits are kept
+inline constexpr TNumberKey FontSize{u"FontSize", 9};
+inline constexpr TTextKey Font{u"Font", u"Tahoma"};  // the face; an empty value keeps the font's own
+inline constexpr TTextKey ConversionMacro{u"ConversionMacro", u""};
+inline constexpr TTextKey TemplateFileName{u"TemplateFileName", u""};
+inline constexpr TTextKey TitleSize{u"TitleSize", u"H4"};
+// Written with the font and never read: each run starts with TFont's own.
+inline constexpr std::u16string_view FontStyle = u"FontStyle";
+inline constexpr std::u16string_view FontColor = u"FontColor";
+}  // namespace SettingsKeys
+
 // Holds the options of a run; one instance, AppConfig, read by every other unit.
 class TConfig {
  public:
