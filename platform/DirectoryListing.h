@@ -2,17 +2,16 @@
 // folder whose names match a wildcard pattern, read whole and sorted.
 #pragma once
 
-#include <sys/types.h>
-
 #include <compare>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Which file an entry is, for telling whether two paths name the same file.
 struct TFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  uint64_t Device = 0;  // the volume
+  uint64_t Inode = 0;   // the file's number on it
   auto operator<=>(const TFileIdentity&) const = default;
 };
 
