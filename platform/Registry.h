@@ -1,7 +1,8 @@
-// The classes root of the registry, kept as one text file in the per-user
-// data folder, since Linux has no registry. Keys are opened or created along
-// a path, each holds typed values (the default value has the empty name),
-// and a key that cannot be opened with full access cannot be opened at all.
+// The classes root of the registry. Keys are opened or created along a path,
+// each holds typed values (the default value has the empty name), and a key
+// that cannot be opened with full access cannot be opened at all. Where the
+// system has no registry (Linux), Registry-store.cc keeps the classes root as
+// one text file in the per-user data folder.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The registry on a system without one: the classes root kept as a text
+// file in the per-user data folder, read and replaced whole.
 #include "platform/Registry.h"
 
 #include <sys/stat.h>
