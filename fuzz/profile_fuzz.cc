@@ -33,9 +33,7 @@ struct TKeyName {
 // it and the name, the "]" and what follows it dropped) starts a section,
 // and a line "key=value" in one names a key (blanks around it dropped).
 // Byte-order marks before the first line are passed over.
-std::vector<TKeyName> KeyNames(std::string_view bytes) {
-  std::vector<TKeyName> names;
-  std::u16string text = DecodeText(bytes);
+void AddKeyNames(std::u16string text, std::vector<TKeyName>& names) {
   const size_t start = text.find_first_not_of(u'\uFEFF');
   text.erase(0, start == std::u16string::npos ? text.size() : start);
   std::u16string section;
@@ -50,6 +48,15 @@ std::vector<TKeyName> KeyNames(std::string_view bytes) {
       names.push_back({section, std::u16string(TrimBlanks(line.substr(0, eq)))});
     }
   }
+}
+
+// The names of the file's text, and of the text its bytes after a UTF-8
+// mark give in the default code page (which is what they read as when they
+// are no UTF-8). A name too many only reads as the default throughout.
+std::vector<TKeyName> KeyNames(std::string_view bytes) {
+  std::vector<TKeyName> names;
+  AddKeyNames(DecodeText(bytes), names);
+  if (bytes.starts_with("\xEF\xBB\xBF")) AddKeyNames(DecodeDefaultCodePage(bytes.substr(3)), names);
   return names;
 }
 
@@ -67,20 +74,6 @@ std::u16string ReadBackForm(std::u16string_view value) {
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::u16string(value.substr(0, TIniFile::MaxValueLength - 1));
-}
-
-// The text with every unpaired surrogate made U+FFFD. A write saves the
-// file as UTF-8, which turns the unpaired surrogates of a UTF-16 file into
-// U+FFFD: a known fault, left out of the comparisons so that the target
-// goes on to find others.
-std::u16string Paired(std::u16string_view s) {
-  std::u16string out(s);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF, low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
-    if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) ++i;
-    else if (high || low) out[i] = u'\uFFFD';
-  }
-  return out;
 }
 
 const std::string& ProfilePath() {
@@ -121,8 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     section = names[index % names.size()].Section;
     key = names[index % names.size()].Key;
   }
-  // Names with unpaired surrogates change when the file is saved (see Paired).
-  if (Paired(section) != section || Paired(key) != key) return 0;
 
   const std::string& path = ProfilePath();
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -148,12 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < names.size(); ++i) {
     const TKeyName& n = names[i];
     if (SameTextAscii(n.Section, section) && SameTextAscii(n.Key, key)) continue;
-    if (Paired(n.Section) != n.Section || Paired(n.Key) != n.Key) continue;
     const std::u16string now = ini.ReadString(n.Section, n.Key, kMissing);
     const std::u16string fromFile = fresh.ReadString(n.Section, n.Key, kMissing);
     const std::string which = "\n[" + Shown(n.Section) + "] \"" + Shown(n.Key) + "\" read \"" + Shown(before[i]) + "\"";
-    FUZZ_CHECK(Paired(now) == Paired(before[i]), about + which + ", then \"" + Shown(now) + "\"");
-    FUZZ_CHECK(Paired(fromFile) == Paired(before[i]), about + which + ", then from the file \"" + Shown(fromFile) + "\"");
+    FUZZ_CHECK(now == before[i], about + which + ", then \"" + Shown(now) + "\"");
+    FUZZ_CHECK(fromFile == before[i], about + which + ", then from the file \"" + Shown(fromFile) + "\"");
   }
   return 0;
 }

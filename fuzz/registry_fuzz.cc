@@ -2,9 +2,8 @@
 // - a text that parses, formatted and parsed again, gives the same keys and
 //   values, and formatting that again gives the same text;
 // - a store built the way the registry object builds one (key paths of
-//   names without control characters, value names without line feeds, any
-//   types and bytes) formats into a text that parses back into the same
-//   store.
+//   and value names without control characters, any types and bytes)
+//   formats into a text that parses back into the same store.
 //
 // Input: the whole of it is the text; the same bytes also build the store,
 // as records: a byte whose low bit picks a key (a length byte and the path,
@@ -84,12 +83,10 @@ TRegStore BuiltStore(TFuzzInput& input) {
       if (added) it->second.Path = path;
       key = &it->second;
     } else if (key) {
-      // The text keeps one value a line, and a value name with a line feed
-      // breaks it: the registry object accepts such a name and then cannot
-      // read its store again, a known fault left out so that the target
-      // goes on to find others.
+      // The registry object refuses value names with control characters,
+      // as the text keeps one value a line.
       std::string nameBytes(input.Bytes(input.Byte()));
-      std::erase(nameBytes, '\n');
+      std::erase_if(nameBytes, [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
       const std::u16string name = FromUtf8(nameBytes);
       const uint8_t type = input.Byte();
       // Small numbers are the known types; the others any 32-bit number.

@@ -29,9 +29,11 @@ for arg in "$@"; do
 done
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
+# Only the targets and the libraries they link are built.
 mkdir -p "$build"
-bash "$here/scripts/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_FUZZ=ON -DQUORVEL_GUI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF > "$build/build.log" 2>&1 \
+{ cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORVEL_FUZZ=ON -DQUORVEL_GUI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF &&
+  cmake --build "$build" -j2 --target "${all[@]/%/_fuzz}"; } > "$build/build.log" 2>&1 \
   || { cat "$build/build.log"; exit 1; }
 
 # The targets that write files do it on a tmpfs when there is one: renaming
