@@ -6,8 +6,8 @@
 // Input: a byte whose low bit picks the written key from the file's own
 // keys (the next byte says which) instead of the names that follow; a
 // length byte and the section; a length byte and the key; a two-byte length
-// and the value (each read as UTF-8, else Windows-1252, without line breaks
-// or NULs); the rest is the file's bytes.
+// and the value (each read as UTF-8, else Windows-1252, without line breaks;
+// the names without NULs); the rest is the file's bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -61,16 +61,18 @@ std::vector<TKeyName> KeyNames(std::string_view bytes) {
 }
 
 // Text from the input without the units a value or name line cannot hold.
-std::u16string LineText(std::string_view bytes, std::u16string_view refused) {
+std::u16string LineText(std::string_view bytes, std::u16string_view refused, bool keepNuls = false) {
   std::u16string text = DecodeDefaultCodePage(bytes);
-  std::erase_if(text, [&](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0' || refused.find(c) != refused.npos; });
+  std::erase_if(text, [&](char16_t c) {
+    return c == u'\r' || c == u'\n' || (c == u'\0' && !keepNuls) || refused.find(c) != refused.npos;
+  });
   return text;
 }
 
-// What a written value reads back as: blanks around it and one pair of
-// enclosing quotation marks dropped, cut to the longest value.
+// What a written value reads back as: cut at a NUL, blanks around it and one
+// pair of enclosing quotation marks dropped, cut to the longest value.
 std::u16string ReadBackForm(std::u16string_view value) {
-  value = TrimBlanks(value);
+  value = TrimBlanks(value.substr(0, value.find(u'\0')));
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::u16string(value.substr(0, TIniFile::MaxValueLength - 1));
@@ -101,14 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string key(TrimBlanks(LineText(input.Bytes(input.Byte()), u"=")));
   // A key line that starts with "[" would be a section's header.
   key.erase(0, std::min(key.find_first_not_of(u"[ \t"), key.size()));
-  const std::u16string value = LineText(input.Bytes(input.Length16()), u"");
+  const std::u16string value = LineText(input.Bytes(input.Length16()), u"", true);
   const std::string_view bytes = input.Rest();
 
-  // A text that begins with two U+FEFF after its byte-order mark has one
-  // dropped when read, and the other becomes the mark of the file a write
-  // saves, which makes its first line a section's header: a known fault, left
-  // out so that the target goes on to find others.
-  if (DecodeText(bytes).starts_with(u"\uFEFF\uFEFF")) return 0;
   const std::vector<TKeyName> names = KeyNames(bytes);
   if ((choice & 1) && !names.empty()) {
     section = names[index % names.size()].Section;

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -30,10 +31,10 @@ std::vector<std::u16string> ReadLines(const std::u16string& fileName, TTextEncod
   std::u16string text = encoding == TTextEncoding::Utf8 && !IsStrictUtf8(std::string_view(bytes).substr(mark))
                             ? DecodeDefaultCodePage(std::string_view(bytes).substr(mark))
                             : DecodeText(bytes);
-  // A second byte-order mark (a file saved twice with one) is no text of the
-  // first line: dropped, the first section's header reads as one.
+  // Further byte-order marks (a file saved again and again with one) are no
+  // text of the first line: dropped, the first section's header reads as one.
   std::u16string_view rest(text);
-  if (rest.starts_with(u'\uFEFF')) rest.remove_prefix(1);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(u'\uFEFF')));
   ForEachLine(rest, [&](std::u16string_view line) { lines.emplace_back(line); });
   return lines;
 }
@@ -126,7 +127,10 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
   std::vector<std::u16string> lines = Lines();
   std::u16string keyLine(key);
   keyLine += u'=';
-  // A line break in a value would start a line of its own and could forge keys.
+  // A line break in a value would start a line of its own and could forge
+  // keys; a NUL would end the file's text. A value ends at a NUL, as the
+  // system's profile functions take it.
+  value = value.substr(0, value.find(u'\0'));
   for (char16_t c : value) keyLine += (c == u'\r' || c == u'\n') ? u' ' : c;
 
   const Location at = Find(lines, section, key);

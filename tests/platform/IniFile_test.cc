@@ -109,6 +109,15 @@ TEST_F(IniFileTest, RegressionFileWithTwoMarksKeepsItsFirstSection) {
   EXPECT_EQ(ReadBytes(Dir / "s.ini"), "\xEF\xBB\xBF[Options]\nColors=1\nFontSize=12\n");
 }
 
+TEST_F(IniFileTest, ThreeMarksAndANulInAWrittenValueKeepEveryKey) {
+  Write("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[S]\nk=a\nj=c\n");
+  Ini.WriteString(u"S", u"k", std::u16string(u"b\0tail", 6));
+  TIniFile fresh(Dir.U("s.ini"));
+  EXPECT_EQ(fresh.ReadString(u"S", u"k", u""), u"b");
+  EXPECT_EQ(fresh.ReadString(u"S", u"j", u""), u"c");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "\xEF\xBB\xBF[S]\nk=b\nj=c\n");
+}
+
 TEST_F(IniFileTest, ChangesByOthersBetweenCallsAreSeen) {
   Write("[Options]\nA=1\n");
   EXPECT_EQ(Read("A"), "1");
