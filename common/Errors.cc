@@ -15,5 +15,9 @@ EFileCreateError FileCreateError(const std::string& path, const char* reason) {
 }
 
 EStreamWriteError StreamWriteError(const std::string& path, int err) {
-  return EStreamWriteError("Error writing to \"" + path + "\". " + std::strerror(err));
+  return StreamWriteError(path, std::strerror(err));
+}
+
+EStreamWriteError StreamWriteError(const std::string& path, const char* reason) {
+  return EStreamWriteError("Error writing to \"" + path + "\". " + reason);
 }

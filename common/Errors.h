@@ -40,3 +40,4 @@ EFileOpenError FileOpenError(const std::string& path, const char* reason);
 EFileCreateError FileCreateError(const std::string& path, int err);
 EFileCreateError FileCreateError(const std::string& path, const char* reason);
 EStreamWriteError StreamWriteError(const std::string& path, int err);
+EStreamWriteError StreamWriteError(const std::string& path, const char* reason);

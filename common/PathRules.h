@@ -10,12 +10,33 @@
 inline constexpr char16_t PathDelim = u'\\';
 // The characters that end a folder part: the path and the drive delimiter.
 inline constexpr std::u16string_view PathDelimiters = u"\\:";
+// Paths may start with a drive ("C:") or a network share ("\\server\share").
+inline constexpr bool HasDriveRoots = true;
 #else
 inline constexpr char16_t PathDelim = u'/';
 inline constexpr std::u16string_view PathDelimiters = u"/";
+inline constexpr bool HasDriveRoots = false;
 #endif
 
 inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }
+
+// The length of the root a path starts with, which is no folder to make: a
+// leading delimiter, and on systems with drives "C:", "C:\" and
+// "\\server\share\" (the whole path when it is a share's name only).
+inline size_t RootLength(std::u16string_view path) {
+  if (HasDriveRoots) {
+    const char16_t first = path.empty() ? u'\0' : path[0];
+    const bool letter = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z');
+    if (letter && path.size() >= 2 && path[1] == u':') return path.size() >= 3 && path[2] == PathDelim ? 3 : 2;
+    if (path.size() >= 2 && path[0] == PathDelim && path[1] == PathDelim) {
+      const size_t server = path.find(PathDelim, 2);
+      if (server == std::u16string_view::npos) return path.size();
+      const size_t share = path.find(PathDelim, server + 1);
+      return share == std::u16string_view::npos ? path.size() : share + 1;
+    }
+  }
+  return !path.empty() && path[0] == PathDelim ? 1 : 0;
+}
 
 // Everything up to and including the last delimiter; empty when there is none.
 inline std::u16string ExtractFilePath(std::u16string_view path) {

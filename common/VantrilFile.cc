@@ -21,9 +21,9 @@ void SaveTextFile(std::u16string_view Text, const std::u16string& FileName) {
 
 void MakeFolders(const std::u16string& Path) {
   // The ends of the levels that may be made: up to the first name that
-  // cannot be one.
+  // cannot be one. A root (a drive, a share) is no level.
   std::vector<size_t> ends;
-  for (size_t start = 0; start < Path.size();) {
+  for (size_t start = RootLength(Path); start < Path.size();) {
     size_t end = start;
     while (end < Path.size() && !IsPathDelimiter(Path[end])) ++end;
     const std::u16string_view name(Path.data() + start, end - start);

@@ -1,17 +1,29 @@
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "common/VantrilStrings.h"
 
 TTempDir::TTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  Path_ = pattern;
+  // A new folder of a random name; creating it fails when the name is taken,
+  // so two tests never share one.
+  static std::mt19937_64 rng{std::random_device{}()};
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "quorvel-test-";
+    for (int k = 0; k < 6; ++k) name += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+    std::error_code ec;
+    if (std::filesystem::create_directory(base / name, ec) && !ec) {
+      Path_ = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TTempDir::~TTempDir() {
@@ -25,8 +37,11 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(Path_, ec);
 }
 
-std::u16string TTempDir::Dir() const { return FromUtf8(Path_.string() + "/"); }
-std::u16string TTempDir::U(std::string_view name) const { return FromUtf8((Path_ / name).string()); }
+std::u16string TTempDir::Dir() const { return FromUtf8((Path_ / "").string()); }
+// Names in the tests use "/" between levels; the system's delimiter replaces it.
+std::u16string TTempDir::U(std::string_view name) const {
+  return FromUtf8((Path_ / std::filesystem::path(name).make_preferred()).string());
+}
 
 void MakeTree(const std::filesystem::path& root, std::initializer_list<const char*> names) {
   for (const char* name : names) {

@@ -15,7 +15,7 @@ class TTempDir {
   TTempDir& operator=(const TTempDir&) = delete;
 
   const std::filesystem::path& Path() const { return Path_; }
-  // The folder as the program's strings hold it, ending with "/".
+  // The folder as the program's strings hold it, ending with the path delimiter.
   std::u16string Dir() const;
   std::filesystem::path operator/(std::string_view name) const { return Path_ / name; }
   // The file's path as the program's strings hold it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/PathRules.h"
 #include "tests/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,30 @@ TEST(SaveTextFile, WritesDefaultEncodingAndEmptyFileForEmptyText) {
   EXPECT_EQ(ReadBytes(dir / "a.txt"), "\xC3\xA9\r\nx\r\n");
   SaveTextFile(u"", dir.U("a.txt"));
   EXPECT_EQ(fs::file_size(dir / "a.txt"), 0u);
+}
+
+// The root a path starts with is never made as a folder: "/" on POSIX;
+// drives and network shares on Windows, where "/" is no delimiter.
+TEST(RootLength, CountsTheRootOfEachForm) {
+  struct Case {
+    std::u16string path;
+    size_t posix, windows;
+  };
+  const Case cases[] = {
+      {u"", 0, 0},
+      {u"a/b", 0, 0},
+      {u"/", 1, 0},
+      {u"/usr/share", 1, 0},
+      {u"C:", 0, 2},
+      {u"c:a\\b", 0, 2},
+      {u"C:\\a\\b", 0, 3},
+      {u"1:\\a", 0, 0},
+      {u"\\a\\b", 0, 1},
+      {u"\\\\server\\share\\a\\b", 0, 15},
+      {u"\\\\server\\share", 0, 14},
+      {u"\\\\server", 0, 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RootLength(c.path), HasDriveRoots ? c.windows : c.posix) << U8(c.path);
 }
 
 TEST(MakeFolders, CreatesEveryMissingLevel) {

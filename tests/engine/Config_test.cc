@@ -73,7 +73,7 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrder) {
   Config.BackgroundColor = u"";
   Config.MetaTags = u"";
   Config.SaveSettings();
-  const std::string dir = Dir.Path().string() + "/";
+  const std::string dir = (Dir.Path() / "").string();
   EXPECT_EQ(ReadBytes(Dir / "quorvel.Ini"),
             "[Options]\nLastDir=" + dir + "\nLastTemplateFolderUsed=" + dir +
                 "\nColors=0\nConfirmFilename=0\nQuorvelHyperlink=1\nFirstLineTitle=1\nPreformat=0\nDefaultFont=1\n"

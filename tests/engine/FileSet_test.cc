@@ -1,52 +1,11 @@
 #include "engine/FileSet.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <set>
 
 #include "common/Errors.h"
-#include "engine/Config.h"
-#include "engine/Quorvel.h"
-#include "tests/TempDir.h"
-#include "tests/TestDialogs.h"
+#include "tests/engine/FileSetTest.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A program folder with its settings, and a work folder for the files.
-class FileSetTest : public ::testing::Test {
- protected:
-  TTempDir Program, Work;
-  TTestDialogs::TGuard Dialogs = TTestDialogs::Install();
-
-  void SetUp() override { Start(""); }
-  void TearDown() override { Converter.reset(); }
-  void Start(std::string_view options) {
-    Converter.reset();
-    WriteBytes(Program / "quorvel.Ini", "[Options]\n" + std::string(options));
-    Converter = std::make_unique<TQuorvel>(Program.Dir());
-  }
-  void Files(std::initializer_list<const char*> names) { MakeTree(Work.Path(), names); }
-  // Every file and folder below the work folder, folders ending with "/".
-  std::set<std::string> Tree() {
-    std::set<std::string> all;
-    for (const auto& e : fs::recursive_directory_iterator(Work.Path()))
-      all.insert(fs::relative(e.path(), Work.Path()).string() + (e.is_directory() && !e.is_symlink() ? "/" : ""));
-    return all;
-  }
-  std::u16string W(std::string_view name) { return Work.U(name); }
-  std::string Title(std::string_view page) {
-    const std::string text = ReadPage(Work / page);
-    const size_t at = text.find("<TITLE>") + 7;
-    return text.substr(at, text.find("</TITLE>") - at);
-  }
-};
-
-using Paths = std::set<std::string>;
-
-}  // namespace
 
 TEST_F(FileSetTest, PatternIntoFolderCreatesItFirst) {
   Files({"in/a.txt", "in/b.txt", "in/c.md", "in/deep/d.txt", "in/sub.txt/e.txt"});
@@ -148,17 +107,6 @@ TEST_F(FileSetTest, RegressionPageIsNeverWrittenOverItself) {
   EXPECT_TRUE(fs::exists(Work / "site/notes.html"));
 }
 
-// A link back up the tree is not followed round the loop.
-TEST_F(FileSetTest, RegressionLinkLoopIsNotFollowed) {
-  Files({"t/a.txt", "t/sub/b.txt"});
-  fs::create_directory_symlink(Work / "t", Work / "t/sub/up");
-  fs::create_symlink(Work / "t/a.txt", Work / "t/link.txt");
-  ConvertFiles(W("t"), W("t.html"));
-  EXPECT_TRUE(fs::exists(Work / "t/a.html"));
-  EXPECT_TRUE(fs::exists(Work / "t/sub/b.html"));
-  EXPECT_TRUE(fs::exists(Work / "t/link.html"));
-}
-
 // A destination inside the source tree is not converted into itself.
 TEST_F(FileSetTest, RegressionDestinationInsideSourceIsNotEntered) {
   Files({"d/a.txt"});
@@ -190,26 +138,6 @@ TEST_F(FileSetTest, RegressionPageOfThisRunIsNoSourceWhateverItsName) {
   EXPECT_EQ(Dialogs->Prompts.size(), 1u);  // z.txt, now a page, is not offered
   EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/z.txt"}));
   EXPECT_EQ(Title("d/z.txt"), "text of d/a.txt");
-}
-
-// A pipe with no writer would block a run for ever: pipes and devices in a
-// listing are passed over, and one named alone is refused at once, never read.
-TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
-  Files({"t/a.txt"});
-  ASSERT_EQ(::mkfifo((Work / "t/p").c_str(), 0600), 0);
-  ConvertFiles(W("t"), W("t.html"));
-  ConvertFiles(W("t/*"), W("t/"));
-  EXPECT_EQ(Tree(), (Paths{"t/", "t/a.txt", "t/a.html", "t/p"}));
-  for (const char* named : {"t/p", "/dev/zero", "/dev/urandom"}) {
-    const std::u16string source = named[0] == '/' ? U16(named) : W(named);
-    try {
-      ConvertFiles(source, W("out.html"));
-      ADD_FAILURE() << named << " was read";
-    } catch (const EFileOpenError& e) {
-      EXPECT_NE(std::string(e.what()).find("Not a regular file"), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_FALSE(fs::exists(Work / "out.html"));
 }
 
 // A temporary file that a killed run left behind is no source.

@@ -1,57 +1,11 @@
 #include "engine/Quorvel.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/Errors.h"
 #include "engine/Config.h"
 #include "tests/TempDir.h"
-
-namespace {
-
-using Lines = std::vector<std::string>;
-const std::string kCredit = "<BR><A HREF=\"https://quorvel.example/\">Built by Quorvel</A>";
-
-Lines SplitPage(const std::string& page) {
-  Lines lines;
-  size_t start = 0;
-  for (size_t at; (at = page.find("\r\n", start)) != std::string::npos; start = at + 2)
-    lines.push_back(page.substr(start, at - start));
-  EXPECT_EQ(start, page.size()) << "every line ends with CR LF";
-  return lines;
-}
-
-// A program folder of its own with the settings a case gives.
-class ConverterTest : public ::testing::Test {
- protected:
-  TTempDir Dir;
-  std::unique_ptr<TQuorvel> Quorvel;
-
-  void Settings(std::string_view options) {
-    WriteBytes(Dir / "quorvel.Ini", "[Options]\n" + std::string(options));
-    Quorvel.reset();
-    Quorvel = std::make_unique<TQuorvel>(Dir.Dir());
-  }
-  // Converts text (as raw bytes) and returns the page's lines; empty when no page was written.
-  Lines Convert(std::string_view bytes) {
-    if (!Quorvel) Settings("");
-    WriteBytes(Dir / "in.txt", bytes);
-    std::filesystem::remove(Dir / "out.html");
-    Quorvel->ConvertTextFileToHtmlFile(Dir.U("in.txt"), Dir.U("out.html"));
-    if (!std::filesystem::exists(Dir / "out.html")) return {};
-    return SplitPage(ReadPage(Dir / "out.html"));
-  }
-  // The lines between the BODY line and the credit line.
-  Lines Body(std::string_view bytes) {
-    Lines page = Convert(bytes);
-    EXPECT_GE(page.size(), 9u);
-    if (page.size() < 9) return page;
-    return Lines(page.begin() + 6, page.end() - 3);
-  }
-};
-
-}  // namespace
+#include "tests/engine/ConverterTest.h"
 
 TEST_F(ConverterTest, DefaultPageIsFramedEscapedAndTitled) {
   EXPECT_EQ(Convert("Notes\r\na < b & c"),
@@ -143,17 +97,6 @@ TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
   EXPECT_EQ(Convert("T\nx"), (Lines{"  <H4>T</H4>", "x<BR>"}));
 }
 
-// A pipe as the template would block the conversion for ever, and /dev/zero
-// would grow without bound: a template that is no regular file is refused.
-TEST_F(ConverterTest, RegressionTemplateThatIsNoFileIsRefusedAtOnce) {
-  ASSERT_EQ(::mkfifo((Dir / "t.fifo").c_str(), 0600), 0);
-  for (const std::string& t : {(Dir / "t.fifo").string(), std::string("/dev/zero")}) {
-    Settings("ConversionMacro=%B%\nTemplateFileName=" + t + "\n");
-    EXPECT_THROW(Convert("T\nx"), EFileOpenError) << t;
-    EXPECT_FALSE(std::filesystem::exists(Dir / "out.html"));
-  }
-}
-
 TEST_F(ConverterTest, UnusualTexts) {
   EXPECT_EQ(Convert(""), Lines{});                            // zero bytes: nothing written
   EXPECT_EQ(Convert("\xEF\xBB\xBF" "a\xFF"), Lines{});         // invalid after a UTF-8 mark
@@ -190,14 +133,5 @@ TEST(ConverterLifetime, OwnsTheSettings) {
     TQuorvel quorvel(dir.Dir());
     ASSERT_TRUE(AppConfig);
   }
-  EXPECT_FALSE(AppConfig);
-}
-
-TEST(ConverterLifetime, UnreadableMetaTagsFailsCreationAndReleasesSettings) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TTempDir dir;
-  WriteBytes(dir / "MetaTags.txt", "A");
-  std::filesystem::permissions(dir / "MetaTags.txt", std::filesystem::perms::none);
-  EXPECT_THROW(TQuorvel quorvel(dir.Dir()), EFileOpenError);
   EXPECT_FALSE(AppConfig);
 }

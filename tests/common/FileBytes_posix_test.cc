@@ -1,0 +1,78 @@
+// The file access of POSIX systems: pipes and devices, a killed process,
+// permissions and symbolic links.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
+
+#include "common/Errors.h"
+#include "common/FileBytes.h"
+#include "tests/TempDir.h"
+
+namespace fs = std::filesystem;
+
+// A pipe without a writer would block the read for ever, and /dev/zero would
+// grow the buffer without bound: only regular files are read.
+TEST(ReadFileBytes, RegressionPipesAndDevicesAreRefusedAtOnce) {
+  TTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {(dir / "fifo").string(), std::string("/dev/zero"), std::string("/dev/null")}) {
+    try {
+      ReadFileBytes(U16(path));
+      ADD_FAILURE() << path;
+    } catch (const EFileOpenError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". Not a regular file");
+    }
+  }
+}
+
+// A run killed while writing leaves no temporary file behind.
+TEST(WriteFileReplacing, RegressionKilledWriteLeavesNothingBehind) {
+  TTempDir dir;
+  // A folder path longer than the old cut of 200 characters, which put the
+  // temporary file into a parent folder.
+  const std::string deep = std::string(90, 'a') + "/" + std::string(90, 'b') + "/" + std::string(90, 'c');
+  fs::create_directories(dir / deep);
+  const fs::path page = dir / deep / (std::string(240, 'p') + ".html");
+  WriteBytes(page, "old page");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TFileReplacement file(U16(page.string()));
+    file.Write(std::string(1 << 20, 'x'));
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path())) left.push_back(e.path().string());
+  EXPECT_EQ(left.size(), 4u);  // the three folders and the page
+  EXPECT_EQ(ReadBytes(page), "old page");
+  WriteFileReplacing(U16(page.string()), "new page");
+  EXPECT_EQ(ReadBytes(page), "new page");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / deep), fs::directory_iterator()), 1);
+}
+
+TEST(WriteFileReplacing, ReplacesWholeAndKeepsMode) {
+  TTempDir dir;
+  WriteBytes(dir / "f", "old content");
+  fs::permissions(dir / "f", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  WriteFileReplacing(dir.U("f"), "new");
+  EXPECT_EQ(ReadBytes(dir / "f"), "new");
+  EXPECT_EQ(fs::status(dir / "f").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);  // no temp left
+}
+
+TEST(WriteFileReplacing, WritesThroughASymbolicLink) {
+  TTempDir dir;
+  WriteBytes(dir / "target", "old");
+  fs::create_symlink(dir / "target", dir / "link");
+  WriteFileReplacing(dir.U("link"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(ReadBytes(dir / "target"), "new");
+}
