@@ -1,0 +1,224 @@
+// The Windows forms of the byte-level file access: the wide-character file
+// API, so every name the program holds reaches the system unchanged.
+#include "common/FileBytes.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <random>
+
+#include "common/Errors.h"
+#include "common/LargeBuffer.h"
+#include "common/PathRules.h"
+#include "common/VantrilStrings.h"
+
+namespace {
+
+// The program's UTF-16 strings are the system's wide strings.
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The system's message for an error code, in UTF-8, without its line end.
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD n =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string message;
+  if (n > 0 && text) message.assign(reinterpret_cast<const char16_t*>(text), n);
+  if (text) ::LocalFree(text);
+  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' '))
+    message.pop_back();
+  if (message.empty()) return "System error " + std::to_string(code);
+  return ToUtf8(message);
+}
+
+std::string LastErrorMessage() { return SystemMessage(::GetLastError()); }
+
+// Closes a handle on every path.
+struct FileHandle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~FileHandle() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+};
+
+// Opens a path to look at it only: folders too, links followed.
+HANDLE OpenToLookAt(const std::u16string& path) {
+  return ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The attributes of what a path names; INVALID_FILE_ATTRIBUTES when nothing.
+DWORD AttributesOf(const std::u16string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path));
+}
+
+// Six characters from the temporary names' alphabet, different each call.
+std::string RandomSuffix() {
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::GetCurrentProcessId())};
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+  return suffix;
+}
+
+}  // namespace
+
+std::u16string ExpandFileName(const std::u16string& fileName) {
+  if (fileName.empty()) return fileName;
+  std::u16string full(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(Wide(fileName), static_cast<DWORD>(full.size()),
+                                       reinterpret_cast<wchar_t*>(full.data()), nullptr);
+    if (n == 0) return fileName;
+    if (n < full.size()) {
+      full.resize(n);
+      return full;
+    }
+    full.resize(n);  // n counts the terminating NUL when the buffer was short
+  }
+}
+
+std::string ReadFileBytes(const std::u16string& fileName) {
+  const auto shown = [&] { return ToUtf8(ExpandFileName(fileName)); };
+  const DWORD attributes = AttributesOf(fileName);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw FileOpenError(shown(), EISDIR);
+  FileHandle file{::CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+  if (file.h == INVALID_HANDLE_VALUE) throw FileOpenError(shown(), LastErrorMessage().c_str());
+  // Only files on a disk are read: a console, a pipe or a device such as NUL
+  // could hang a run or grow a buffer without bound.
+  if (::GetFileType(file.h) != FILE_TYPE_DISK) throw FileOpenError(shown(), "Not a regular file");
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.h, &size)) throw FileOpenError(shown(), LastErrorMessage().c_str());
+  // The size is a hint only: a growing file reads on to its end.
+  const size_t expected = size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
+  std::string bytes;
+  bytes.reserve(expected);
+  AdviseHugePages(bytes.data(), expected);
+  bytes.resize(expected);
+  size_t used = 0;
+  auto readSome = [&](char* into, size_t room) {
+    DWORD n = 0;
+    const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
+    if (!::ReadFile(file.h, into, ask, &n, nullptr)) throw FileOpenError(shown(), LastErrorMessage().c_str());
+    return static_cast<size_t>(n);
+  };
+  while (used < bytes.size()) {
+    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
+    if (n == 0) break;
+    used += n;
+  }
+  // At the expected size, a small read tells the end from more to come.
+  if (used == bytes.size()) {
+    char more[65536];
+    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
+      bytes.resize(used);
+      bytes.append(more, n);
+      used += n;
+    }
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+  Target_ = ToUtf8(fileName);
+  const DWORD attributes = AttributesOf(fileName);
+  if ((attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || fileName.empty() ||
+      IsPathDelimiter(fileName.back()))
+    throw FileCreateError(ShownPath_, EISDIR);
+
+  const std::string folder = ToUtf8(ExtractFilePath(fileName));
+  TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(fileName)));
+  // Windows has no unnamed files: a hidden named one beside the target
+  // stands in, which listings pass over.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempBase_ + RandomSuffix();
+    HANDLE h = ::CreateFileW(Wide(FromUtf8(name)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      // The handle is kept as a C runtime descriptor, which owns it from here.
+      Fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
+      Temp_ = std::move(name);
+      if (Fd_ >= 0) return;
+      ::CloseHandle(h);
+      ::DeleteFileW(Wide(FromUtf8(Temp_)));
+      throw FileCreateError(ShownPath_, EMFILE);
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  // The folder's reason (missing, not writable) is reported under the file's name.
+  throw FileCreateError(ShownPath_, LastErrorMessage().c_str());
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (Fd_ >= 0) {
+    ::_close(Fd_);
+    ::DeleteFileW(Wide(FromUtf8(Temp_)));
+  }
+}
+
+void TFileReplacement::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD ask = bytes.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(bytes.size());
+    DWORD n = 0;
+    if (!::WriteFile(reinterpret_cast<HANDLE>(::_get_osfhandle(Fd_)), bytes.data(), ask, &n, nullptr))
+      throw StreamWriteError(ShownPath_, LastErrorMessage().c_str());
+    bytes.remove_prefix(n);
+  }
+}
+
+// The temporary file is named from the start on Windows.
+void TFileReplacement::NameUnnamedFile() {}
+
+void TFileReplacement::Commit() {
+  const int fd = Fd_;
+  Fd_ = -1;
+  const std::u16string temp = FromUtf8(Temp_);
+  if (::_close(fd) != 0) {
+    const int err = errno;
+    ::DeleteFileW(Wide(temp));
+    throw StreamWriteError(ShownPath_, err);
+  }
+  // The page itself is not hidden: only the temporary file was.
+  ::SetFileAttributesW(Wide(temp), FILE_ATTRIBUTE_NORMAL);
+  if (!::MoveFileExW(Wide(temp), Wide(FromUtf8(Target_)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const std::string reason = LastErrorMessage();
+    ::DeleteFileW(Wide(temp));
+    throw FileCreateError(ShownPath_, reason.c_str());
+  }
+}
+
+bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
+  if (fileName.empty()) return false;
+  FileHandle file{OpenToLookAt(fileName)};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file.h == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(file.h, &info)) {
+    errno = ENOENT;
+    return false;
+  }
+  // The last write time counts 100-nanosecond steps.
+  const uint64_t written = (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  stamp.Device = info.dwVolumeSerialNumber;
+  stamp.Inode = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  stamp.Size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  stamp.Seconds = static_cast<int64_t>(written / 10000000);
+  stamp.Nanoseconds = static_cast<int64_t>(written % 10000000) * 100;
+  return true;
+}
+
+bool FileExists(const std::u16string& fileName) {
+  const DWORD attributes = AttributesOf(fileName);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::u16string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolder(const std::u16string& path) { return !path.empty() && ::CreateDirectoryW(Wide(path), nullptr); }
