@@ -16,8 +16,11 @@ namespace {
 // versions and languages, so only that there is one is checked.
 #ifdef _WIN32
 constexpr bool kExactReasons = false;
+// Devices every system has, which a read would take as endless or empty files.
+const std::string kDevices[] = {"NUL", "\\\\.\\NUL"};
 #else
 constexpr bool kExactReasons = true;
+const std::string kDevices[] = {"/dev/null", "/dev/zero"};
 #endif
 
 // A message is the path's sentence followed by the system's reason.
@@ -39,6 +42,26 @@ TEST(ReadFileBytes, MissingFileNamesFullPathAndReason) {
   } catch (const EFileOpenError& e) {
     ExpectMessage(e.what(), "Cannot open file \"" + (dir / "missing.txt").string() + "\". ",
                   "No such file or directory");
+  }
+}
+
+// A device is never read: it could block the run or grow the buffer
+// without bound, and a folder is refused with the same error kind.
+TEST(ReadFileBytes, RegressionDevicesAndFoldersAreRefused) {
+  for (const std::string& device : kDevices) {
+    try {
+      ReadFileBytes(U16(device));
+      ADD_FAILURE() << device << " was read";
+    } catch (const EFileOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find("\". Not a regular file"), std::string::npos) << e.what();
+    }
+  }
+  TTempDir dir;
+  try {
+    ReadFileBytes(dir.U(""));
+    ADD_FAILURE() << "a folder was read";
+  } catch (const EFileOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
   }
 }
 
