@@ -3,7 +3,7 @@
 # whole test suite: a release build (benchmarks built too), a build without Qt
 # (everything but the window), and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then runs every fuzz target a short, fixed
-# number of times on its seeds.
+# number of times on its seeds, and the Windows build's tests under Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -23,3 +23,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$here/build-sanitize" --output-on-failure -j2
 
 bash "$here/fuzz/run.sh" --smoke
+
+# The Windows form of the core, cross-built and run under Wine.
+bash "$here/scripts/test-windows.sh"
