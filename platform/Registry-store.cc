@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "common/Errors.h"
@@ -16,7 +17,6 @@
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
-#include "platform/BackendSlot.h"
 #include "platform/DataHome.h"
 
 namespace {
@@ -302,79 +302,84 @@ bool ParseRegStore(std::string_view Text, TRegStore& Store) {
   return true;
 }
 
+// The store's file and its last reading.
+struct TRegistry::TImpl {
+  std::u16string StoreFile;
+  // The last reading of the store and the state of the file it came from.
+  struct TStoreCache {
+    TFileStamp Stamp;
+    bool Missing = false;  // read as empty because there was no file
+    TRegStore Store;
+  };
+  std::optional<TStoreCache> Cache;
+
+  // The store as the file holds it now, or nullptr when it cannot be read or
+  // is damaged. A change to it is kept only by a Save.
+  TRegStore* Load();
+  bool Save(TRegStore& Store);
+  // Whether the key at Path may be opened with full access: the store can be
+  // read, it and its folder can be written, and the access rules in force
+  // allow the key.
+  bool MayOpenFullAccess(const std::u16string& Path);
+};
+
 TRegistry::TRegistry() : TRegistry(DefaultStoreFile()) {}
-TRegistry::TRegistry(std::u16string StoreFile) : StoreFile_(std::move(StoreFile)) {}
+TRegistry::TRegistry(std::u16string StoreFile) : Impl_(std::make_unique<TImpl>()) {
+  Impl_->StoreFile = std::move(StoreFile);
+}
+TRegistry::~TRegistry() = default;
 
 std::u16string TRegistry::DefaultStoreFile() { return UserDataHome() + u"quorvel/classes-root.reg"; }
+const std::u16string& TRegistry::StoreFile() const { return Impl_->StoreFile; }
+void TRegistry::CloseKey() { CurrentPath_.clear(); }
 
-TRegStore* TRegistry::Load() const {
+TRegStore* TRegistry::TImpl::Load() {
   TFileStamp stamp;
-  if (!StampOf(StoreFile_, stamp)) {
+  if (!StampOf(StoreFile, stamp)) {
     // A missing store is an empty one; a path that cannot be looked at is not.
     if (errno != ENOENT) return nullptr;
-    Cache_ = TStoreCache{};
-    Cache_->Missing = true;
-    return &Cache_->Store;
+    Cache = TStoreCache{};
+    Cache->Missing = true;
+    return &Cache->Store;
   }
   // The file is read afresh only when it changed since the last reading, so
   // a change another program made is seen and a large store is parsed once.
   // A folder, a pipe or a device in its place is refused by the reading.
-  if (Cache_ && !Cache_->Missing && Cache_->Stamp == stamp) return &Cache_->Store;
-  Cache_.reset();
+  if (Cache && !Cache->Missing && Cache->Stamp == stamp) return &Cache->Store;
+  Cache.reset();
   TStoreCache fresh;
   fresh.Stamp = stamp;
   try {
-    if (!ParseRegStore(ReadFileBytes(StoreFile_), fresh.Store)) return nullptr;
+    if (!ParseRegStore(ReadFileBytes(StoreFile), fresh.Store)) return nullptr;
   } catch (const EFileOpenError&) {
     return nullptr;
   }
-  Cache_ = std::move(fresh);
-  return &Cache_->Store;
+  Cache = std::move(fresh);
+  return &Cache->Store;
 }
 
-bool TRegistry::Save(TRegStore& Store) const {
-  MakeFolders(ExtractFilePath(StoreFile_));
+bool TRegistry::TImpl::Save(TRegStore& Store) {
+  MakeFolders(ExtractFilePath(StoreFile));
   try {
-    WriteFileReplacing(StoreFile_, FormatRegStore(Store));
+    WriteFileReplacing(StoreFile, FormatRegStore(Store));
   } catch (const EQuorvelError&) {
-    Cache_.reset();  // the store in memory may differ from the file now
+    Cache.reset();  // the store in memory may differ from the file now
     return false;
   }
-  if (Cache_ && &Cache_->Store == &Store && StampOf(StoreFile_, Cache_->Stamp)) {
-    Cache_->Missing = false;
+  if (Cache && &Cache->Store == &Store && StampOf(StoreFile, Cache->Stamp)) {
+    Cache->Missing = false;
   } else {
-    Cache_.reset();
+    Cache.reset();
   }
   return true;
 }
 
-namespace {
-
-// Every key allowed: the store's file rights are all there is.
-class TStoreRightsOnly final : public TRegistryAccess {
- public:
-  bool AllowsFullAccess(const std::u16string&) override { return true; }
-};
-
-std::unique_ptr<TRegistryAccess> MakeStoreRightsOnly() { return std::make_unique<TStoreRightsOnly>(); }
-
-TBackendSlot<TRegistryAccess>& AccessSlot() {
-  static TBackendSlot<TRegistryAccess> slot(&MakeStoreRightsOnly);
-  return slot;
-}
-
-}  // namespace
-
-std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAccess> access) {
-  return AccessSlot().Install(std::move(access));
-}
-
-bool TRegistry::MayOpenFullAccess(const std::u16string& Path) {
-  if (!AccessSlot().Current().AllowsFullAccess(Path) || !Load()) return false;
-  const std::u16string folder = ExtractFilePath(StoreFile_);
+bool TRegistry::TImpl::MayOpenFullAccess(const std::u16string& Path) {
+  if (!RegistryAccessAllows(Path) || !Load()) return false;
+  const std::u16string folder = ExtractFilePath(StoreFile);
   MakeFolders(folder);
   if (!DirectoryExists(folder) || ::access(ToUtf8(folder).c_str(), W_OK | X_OK) != 0) return false;
-  return !FileExists(StoreFile_) || ::access(ToUtf8(StoreFile_).c_str(), R_OK | W_OK) == 0;
+  return !FileExists(StoreFile) || ::access(ToUtf8(StoreFile).c_str(), R_OK | W_OK) == 0;
 }
 
 bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
@@ -385,9 +390,9 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
 
   std::u16string path;
   for (const auto& name : names) path += (path.empty() ? u"" : u"\\") + name;
-  if (!MayOpenFullAccess(path)) return false;
+  if (!Impl_->MayOpenFullAccess(path)) return false;
 
-  TRegStore* loaded = Load();
+  TRegStore* loaded = Impl_->Load();
   if (!loaded) return false;
   TRegStore& store = *loaded;
   if (path.empty()) {  // the root is always there
@@ -402,36 +407,41 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
       level += (level.empty() ? u"" : u"\\") + name;
       KeyAt(store, level);
     }
-    if (!Save(store)) return false;
+    if (!Impl_->Save(store)) return false;
   }
   CurrentPath_ = store.Keys.at(LowerPath(path)).Path;
   return true;
 }
 
-const TRegValue* TRegistry::FindValue(const TRegStore& Store, std::u16string_view Name) const {
-  const auto key = Store.Keys.find(LowerPath(CurrentPath_));
+namespace {
+
+// The value of that name in the key at Path, or nullptr.
+const TRegValue* FindValue(const TRegStore& Store, const std::u16string& Path, std::u16string_view Name) {
+  const auto key = Store.Keys.find(LowerPath(Path));
   if (key == Store.Keys.end()) return nullptr;
   for (const auto& [name, value] : key->second.Values)
     if (SameTextAscii(name, Name)) return &value;
   return nullptr;
 }
 
+}  // namespace
+
 bool TRegistry::ValueExists(std::u16string_view Name) {
-  const TRegStore* store = Load();
-  return store && FindValue(*store, Name);
+  const TRegStore* store = Impl_->Load();
+  return store && FindValue(*store, CurrentPath_, Name);
 }
 
 TRegDataType TRegistry::GetDataType(std::u16string_view Name) {
-  const TRegStore* store = Load();
-  const TRegValue* value = store ? FindValue(*store, Name) : nullptr;
+  const TRegStore* store = Impl_->Load();
+  const TRegValue* value = store ? FindValue(*store, CurrentPath_, Name) : nullptr;
   if (!value || value->Type > static_cast<uint32_t>(TRegDataType::rdInteger)) return TRegDataType::rdUnknown;
   return static_cast<TRegDataType>(value->Type);
 }
 
 std::u16string TRegistry::ReadString(std::u16string_view Name) {
-  const TRegStore* store = Load();
+  const TRegStore* store = Impl_->Load();
   if (!store) throw RegError("Failed to get data for '%s'", Name);
-  const TRegValue* value = FindValue(*store, Name);
+  const TRegValue* value = FindValue(*store, CurrentPath_, Name);
   if (!value || value->Data.empty()) return {};
   if (value->Type != static_cast<uint32_t>(TRegDataType::rdString) &&
       value->Type != static_cast<uint32_t>(TRegDataType::rdExpandString))
@@ -445,7 +455,7 @@ void TRegistry::WriteValue(std::u16string_view Name, const TRegValue& Value) {
   if (std::any_of(Name.begin(), Name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
     throw RegError("Failed to set data for '%s'", Name);
   // Read afresh, so a change another program made since the open is kept.
-  TRegStore* loaded = Load();
+  TRegStore* loaded = Impl_->Load();
   if (!loaded) throw RegError("Failed to set data for '%s'", Name);
   TRegStore& store = *loaded;
   const auto key = store.Keys.find(LowerPath(CurrentPath_));
@@ -455,7 +465,7 @@ void TRegistry::WriteValue(std::u16string_view Name, const TRegValue& Value) {
   while (it != values.end() && !SameTextAscii(it->first, Name)) ++it;
   if (it == values.end()) it = values.emplace(std::u16string(Name), TRegValue()).first;
   it->second = Value;
-  if (!Save(store)) throw RegError("Failed to set data for '%s'", Name);
+  if (!Impl_->Save(store)) throw RegError("Failed to set data for '%s'", Name);
 }
 
 void TRegistry::WriteString(std::u16string_view Name, std::u16string_view Value) {

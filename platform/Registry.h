@@ -64,6 +64,8 @@ class TRegistryAccess {
 // Installs the rules in force and returns the ones they replace (null: back
 // to the default).
 std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAccess> access);
+// Whether the rules in force allow the key at Path full access.
+bool RegistryAccessAllows(const std::u16string& Path);
 
 // The registry object of the program: a current key below the classes root,
 // opened with full access. Every open and every write sees the store as the
@@ -73,10 +75,14 @@ class TRegistry {
  public:
   // The user's store: UserDataHome() + "quorvel/classes-root.reg".
   TRegistry();
+  // The store-only parts: a store in the given file, and the files' names.
   explicit TRegistry(std::u16string StoreFile);
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
 
   static std::u16string DefaultStoreFile();
-  const std::u16string& StoreFile() const { return StoreFile_; }
+  const std::u16string& StoreFile() const;
 
   // Opens Key below the current key, or below the root when it starts with
   // "\"; several levels at once are separated by "\". With CanCreate every
@@ -84,7 +90,7 @@ class TRegistry {
   // the key is missing and not created, or cannot be opened with full access.
   bool OpenKey(std::u16string_view Key, bool CanCreate);
   // Back to the root.
-  void CloseKey() { CurrentPath_.clear(); }
+  void CloseKey();
   // The current key's path below the root ("" for the root itself).
   const std::u16string& CurrentPath() const { return CurrentPath_; }
 
@@ -106,23 +112,9 @@ class TRegistry {
   void WriteValue(std::u16string_view Name, const TRegValue& Value);
 
  private:
-  // Whether the key at Path may be opened with full access: the store can be
-  // read, it and its folder can be written, and the access rules in force
-  // allow the key.
-  bool MayOpenFullAccess(const std::u16string& Path);
-  // The store as the file holds it now, or nullptr when it cannot be read or
-  // is damaged. A change to it is kept only by a Save.
-  TRegStore* Load() const;
-  bool Save(TRegStore& Store) const;
-  const TRegValue* FindValue(const TRegStore& Store, std::u16string_view Name) const;
-
-  std::u16string StoreFile_;
+  // The system's form of the classes root: the store's file and its last
+  // reading, or the open key of the real registry.
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
   std::u16string CurrentPath_;
-  // The last reading of the store and the state of the file it came from.
-  struct TStoreCache {
-    TFileStamp Stamp;
-    bool Missing = false;  // read as empty because there was no file
-    TRegStore Store;
-  };
-  mutable std::optional<TStoreCache> Cache_;
 };
