@@ -30,7 +30,8 @@ std::unique_ptr<TShellBackend> SetShellBackend(std::unique_ptr<TShellBackend> ba
 // (an executable file that is a binary or starts with "#!") is started
 // directly, with no shell and no arguments, and reaped in the background;
 // anything else goes to `xdg-open` with its absolute path as the one
-// argument, and xdg-open's exit code decides.
+// argument, and xdg-open's exit code decides. On Windows: the shell's
+// default verb, its failures turned into the codes above (0 for others).
 std::unique_ptr<TShellBackend> MakeDesktopShell();
 
 // The default action through the backend in force.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows form of Quorvel with MinGW-w64 into build-win/
 # and runs its tests under Wine, in a Wine prefix of that build's own.
-# For now the Windows build holds the conversion core and its tests; the
-# converter program joins once the shell layer has its Windows forms.
+# For now the Windows build holds the conversion core, the shell layer and
+# their tests; the converter program is not built for Windows yet.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-win"
