@@ -73,11 +73,6 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   if (!S_ISREG(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), "Not a regular file");
   // The size is a hint only: a growing file reads on to its end.
   const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  std::string bytes;
-  bytes.reserve(expected);
-  AdviseHugePages(bytes.data(), expected);
-  bytes.resize(expected);
-  size_t used = 0;
   auto readSome = [&](char* into, size_t room) {
     for (;;) {
       const ssize_t n = ::read(file.fd, into, room);
@@ -85,23 +80,7 @@ std::string ReadFileBytes(const std::u16string& fileName) {
       if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
     }
   };
-  while (used < bytes.size()) {
-    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
-    if (n == 0) break;
-    used += n;
-  }
-  // At the expected size, a small read tells the end from more to come, so a
-  // whole file is never copied into a buffer twice its size.
-  if (used == bytes.size()) {
-    char more[65536];
-    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
-      bytes.resize(used);
-      bytes.append(more, n);
-      used += n;
-    }
-  }
-  bytes.resize(used);
-  return bytes;
+  return ReadWhole(expected, readSome);
 }
 
 TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {

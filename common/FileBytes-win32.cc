@@ -96,33 +96,13 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   if (!::GetFileSizeEx(file.h, &size)) throw FileOpenError(shown(), LastErrorMessage().c_str());
   // The size is a hint only: a growing file reads on to its end.
   const size_t expected = size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
-  std::string bytes;
-  bytes.reserve(expected);
-  AdviseHugePages(bytes.data(), expected);
-  bytes.resize(expected);
-  size_t used = 0;
   auto readSome = [&](char* into, size_t room) {
     DWORD n = 0;
     const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
     if (!::ReadFile(file.h, into, ask, &n, nullptr)) throw FileOpenError(shown(), LastErrorMessage().c_str());
     return static_cast<size_t>(n);
   };
-  while (used < bytes.size()) {
-    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
-    if (n == 0) break;
-    used += n;
-  }
-  // At the expected size, a small read tells the end from more to come.
-  if (used == bytes.size()) {
-    char more[65536];
-    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
-      bytes.resize(used);
-      bytes.append(more, n);
-      used += n;
-    }
-  }
-  bytes.resize(used);
-  return bytes;
+  return ReadWhole(expected, readSome);
 }
 
 TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/LargeBuffer.h"
+
 namespace {
 
 // The longest file name the systems take, in bytes.
@@ -22,6 +24,31 @@ std::string TemporaryNamePrefix(std::string_view fileName) {
 bool IsTemporaryName(std::string_view name) {
   if (name.size() < 2 + 1 + 6 || !name.starts_with(".~") || name[name.size() - 7] != '.') return false;
   return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)>& readSome) {
+  std::string bytes;
+  bytes.reserve(expected);
+  AdviseHugePages(bytes.data(), expected);
+  bytes.resize(expected);
+  size_t used = 0;
+  while (used < bytes.size()) {
+    const size_t n = readSome(bytes.data() + used, bytes.size() - used);
+    if (n == 0) break;
+    used += n;
+  }
+  // At the expected size, a small read tells the end from more to come, so a
+  // whole file is never copied into a buffer twice its size.
+  if (used == bytes.size()) {
+    char more[65536];
+    for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
+      bytes.resize(used);
+      bytes.append(more, n);
+      used += n;
+    }
+  }
+  bytes.resize(used);
+  return bytes;
 }
 
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 // The whole content of a regular file (links followed). Raises EFileOpenError
 // with the full path, also for a folder, a pipe or a device, which are never read.
 std::string ReadFileBytes(const std::u16string& fileName);
+
+// The whole content of an open file of about expected bytes, read through
+// readSome (into, room: the bytes read, 0 at the end; raises on a failure).
+// The systems' forms of ReadFileBytes share it.
+std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)>& readSome);
 
 // Replaces the file with bytes, or creates it, through a TFileReplacement.
 // Raises EFileCreateError when the file cannot be made, EStreamWriteError when

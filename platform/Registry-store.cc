@@ -206,25 +206,6 @@ TRegKey& KeyAt(TRegStore& store, const std::u16string& path) {
   return it->second;
 }
 
-// Splits a key path into its names; false for an empty name in the middle or
-// a character the text form cannot hold.
-bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(u'\\', start);
-    if (end == std::u16string_view::npos) end = path.size();
-    const std::u16string_view name = path.substr(start, end - start);
-    if (name.empty()) {
-      if (end != path.size()) return false;  // "a\\b"
-    } else {
-      for (char16_t c : name)
-        if (c < 0x20 || c == 0x7F) return false;
-      names.emplace_back(name);
-    }
-    start = end + 1;
-  }
-  return true;
-}
 
 }  // namespace
 

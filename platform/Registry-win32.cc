@@ -27,22 +27,6 @@ std::string Utf16LeBytes(std::u16string_view text) {
   return bytes;
 }
 
-// Splits a key path into its names; false for an empty name in the middle.
-bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(u'\\', start);
-    if (end == std::u16string_view::npos) end = path.size();
-    const std::u16string_view name = path.substr(start, end - start);
-    if (name.empty()) {
-      if (end != path.size()) return false;  // "a\\b"
-    } else {
-      names.emplace_back(name);
-    }
-    start = end + 1;
-  }
-  return true;
-}
 
 }  // namespace
 

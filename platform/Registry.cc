@@ -1,5 +1,5 @@
 // The registry's portable part: the access rules in force, which every
-// system's form asks before it opens a key.
+// system's form asks before it opens a key, and the splitting of key paths.
 #include "platform/Registry.h"
 
 #include "platform/BackendSlot.h"
@@ -26,3 +26,21 @@ std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAcce
 }
 
 bool RegistryAccessAllows(const std::u16string& Path) { return AccessSlot().Current().AllowsFullAccess(Path); }
+
+bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    const std::u16string_view name = path.substr(start, end - start);
+    if (name.empty()) {
+      if (end != path.size()) return false;  // "a\\b"
+    } else {
+      for (char16_t c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+      names.emplace_back(name);
+    }
+    start = end + 1;
+  }
+  return true;
+}

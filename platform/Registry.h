@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/FileBytes.h"
 
@@ -66,6 +67,11 @@ class TRegistryAccess {
 std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAccess> access);
 // Whether the rules in force allow the key at Path full access.
 bool RegistryAccessAllows(const std::u16string& Path);
+
+// Splits a key path ("\\" between levels) into its names, appended to names;
+// false for an empty name in the middle or a control character, which no key
+// name may hold.
+bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names);
 
 // The registry object of the program: a current key below the classes root,
 // opened with full access. Every open and every write sees the store as the
