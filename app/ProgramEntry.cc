@@ -9,10 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 
-std::vector<std::u16string> CountedArguments(int argc, const char* const* argv) {
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] && *argv[i]) args.push_back(FromUtf8(argv[i]));
+std::vector<std::u16string> CountedArguments(std::vector<std::u16string> args) {
+  std::erase_if(args, [](const std::u16string& arg) { return arg.empty(); });
   return args;
 }
 

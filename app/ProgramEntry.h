@@ -9,7 +9,7 @@
 
 // The arguments after the program path as the converter counts them: empty
 // ones are dropped, as an empty quoted pair is on a command line.
-std::vector<std::u16string> CountedArguments(int argc, const char* const* argv);
+std::vector<std::u16string> CountedArguments(std::vector<std::u16string> args);
 
 // Runs one mode to its end and returns the exit code: 0 after a normal end,
 // 1 after an error, which is shown in the "Application Error" box once the
