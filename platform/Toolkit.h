@@ -1,6 +1,7 @@
 // The window toolkit the programs draw their boxes and windows with, when the
-// build has one: Qt in platform/qt/, or none (Toolkit-text.cc), when every
-// box is a line on standard error.
+// build has one: Qt in platform/qt/, the system's own on Windows
+// (Toolkit-win32.cc), or none (Toolkit-text.cc), when every box is a line on
+// standard error.
 #pragma once
 
 #include <memory>

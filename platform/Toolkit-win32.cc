@@ -1,0 +1,149 @@
+// The Windows boxes and prompt: the system's message boxes and an input
+// dialog built from a template in memory. Where no window can be made (a
+// service, a headless test run), each falls back to the text dialogs
+// instead of failing.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Toolkit.h"
+
+namespace {
+
+// The longest name the prompt accepts.
+constexpr int kMaxInputLength = 255;
+constexpr WORD kPromptId = 100, kEditId = 101;
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// A dialog template in memory, laid out as DialogBoxIndirectParamW reads it:
+// a header, then one item per control, each on a 4-byte boundary.
+class TDialogTemplate {
+ public:
+  TDialogTemplate(std::u16string_view caption, short cx, short cy, WORD items) {
+    const DWORD style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    PutDword(style);
+    PutDword(0);
+    Words.push_back(items);
+    Put(0), Put(0), Put(cx), Put(cy);
+    Words.push_back(0);  // no menu
+    Words.push_back(0);  // the system's dialog class
+    PutText(caption);
+    Words.push_back(8);  // the font's point size, then its name
+    PutText(u"MS Shell Dlg");
+  }
+
+  // classAtom: 0x80 button, 0x81 edit, 0x82 static text.
+  void Add(WORD classAtom, WORD id, DWORD style, short x, short y, short cx, short cy, std::u16string_view text) {
+    if (Words.size() % 2) Words.push_back(0);
+    PutDword(style | WS_CHILD | WS_VISIBLE);
+    PutDword(0);
+    Put(x), Put(y), Put(cx), Put(cy);
+    Words.push_back(id);
+    Words.push_back(0xFFFF);
+    Words.push_back(classAtom);
+    PutText(text);
+    Words.push_back(0);  // no creation data
+  }
+
+  const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(Words.data()); }
+
+ private:
+  // Kept as WORDs from a vector, whose storage is aligned for DWORDs too.
+  std::vector<WORD> Words;
+
+  void Put(short v) { Words.push_back(static_cast<WORD>(v)); }
+  void PutDword(DWORD v) {
+    Words.push_back(static_cast<WORD>(v & 0xFFFF));
+    Words.push_back(static_cast<WORD>(v >> 16));
+  }
+  void PutText(std::u16string_view s) {
+    Words.insert(Words.end(), s.begin(), s.end());
+    Words.push_back(0);
+  }
+};
+
+// What the prompt starts with and, after OK, what was typed.
+struct TPromptState {
+  std::u16string Prompt, Value;
+};
+
+INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* state = reinterpret_cast<TPromptState*>(lParam);
+      ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      ::SetDlgItemTextW(dialog, kPromptId, Wide(state->Prompt));
+      const HWND edit = ::GetDlgItem(dialog, kEditId);
+      ::SendMessageW(edit, EM_LIMITTEXT, kMaxInputLength, 0);
+      ::SetWindowTextW(edit, Wide(state->Value));
+      // The proposal is shown selected, so typing replaces it.
+      ::SendMessageW(edit, EM_SETSEL, 0, -1);
+      ::SetFocus(edit);
+      return FALSE;  // the focus is set here
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        auto* state = reinterpret_cast<TPromptState*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+        const HWND edit = ::GetDlgItem(dialog, kEditId);
+        std::u16string text(static_cast<size_t>(::GetWindowTextLengthW(edit)) + 1, u'\0');
+        text.resize(static_cast<size_t>(
+            ::GetWindowTextW(edit, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()))));
+        state->Value = text.substr(0, kMaxInputLength);
+        ::EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// Message boxes without an owner window; the error box is task-modal, so
+// it disables the program's other windows while it is up.
+class TWindowsDialogs final : public TDialogBackend {
+ public:
+  void ShowMessage(std::u16string_view caption, std::u16string_view text) override {
+    if (!Box(caption, text, MB_OK)) Fallback->ShowMessage(caption, text);
+  }
+  void ShowError(std::u16string_view caption, std::u16string_view text) override {
+    if (!Box(caption, text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowError(caption, text);
+  }
+
+  bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
+    TDialogTemplate dialog(caption, 240, 68, 4);
+    dialog.Add(0x82, kPromptId, SS_LEFT, 7, 7, 226, 10, u"");
+    dialog.Add(0x81, kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 226, 14, u"");
+    dialog.Add(0x80, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 44, 50, 14, u"OK");
+    dialog.Add(0x80, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 183, 44, 50, 14, u"Cancel");
+    TPromptState state{std::u16string(prompt), value.substr(0, kMaxInputLength)};
+    const INT_PTR result = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Data(), nullptr, PromptProc,
+                                                     reinterpret_cast<LPARAM>(&state));
+    if (result <= 0) return Fallback->InputQuery(caption, prompt, value);
+    if (result != IDOK) return false;
+    value = std::move(state.Value);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<TDialogBackend> Fallback = MakeTextDialogs();
+
+  // False when the box could not be shown at all: the system answers 0, or
+  // -1 when its dialog could not be made (Wine without a display).
+  static bool Box(std::u16string_view caption, std::u16string_view text, UINT type) {
+    const std::u16string c(caption), t(text);
+    return ::MessageBoxW(nullptr, Wide(t), Wide(c), type) > 0;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return std::make_unique<TWindowsDialogs>(); }
+
+void ReleaseToolkit() {}
