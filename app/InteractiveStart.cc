@@ -1,10 +1,11 @@
 #include "app/InteractiveStart.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/PreferencesWindow.h"
+#include "common/PathRules.h"
 #include "common/VantrilStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramPath.h"
 #include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
@@ -18,10 +19,11 @@ int RunInteractiveStart() {
 }
 
 int SayThereIsNoWindow(const char* why) {
-  const std::string name = ToUtf8(ConverterFileName);
-  std::fprintf(stderr,
-               "%s: %s; to convert from the command line instead, run \"%s FILE\" or \"%s FILE OUTPUT\" (a file, "
-               "a wildcard pattern or a folder).\n",
-               name.c_str(), why, name.c_str(), name.c_str());
+  // The program's name without ".exe" heads the box, or the line on
+  // standard error in a build without boxes.
+  const std::u16string name(ConverterFileName);
+  const std::u16string text = FromUtf8(why) + u"; to convert from the command line instead, run \"" + name +
+                              u" FILE\" or \"" + name + u" FILE OUTPUT\" (a file, a wildcard pattern or a folder).";
+  ShowMessage(ChangeFileExt(name, u""), text);
   return 1;
 }

@@ -7,6 +7,7 @@
 // the program's exit code.
 int RunPreferencesWindow();
 
-// Says on standard error that there is no window, and why, naming the
-// command-line forms instead; returns the exit code for that case.
+// Says in a box (on standard error without a display) that there is no
+// window, and why, naming the command-line forms instead; returns the exit
+// code for that case.
 int SayThereIsNoWindow(const char* why);

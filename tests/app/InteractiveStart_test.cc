@@ -108,12 +108,12 @@ TEST(InteractiveStart, BadCommandValueEndsBeforeTheWindow) {
 TEST(InteractiveStart, WithoutDisplaySaysHowToConvertInstead) {
   TStart s;
   TNoDisplay noDisplay;
-  testing::internal::CaptureStderr();
   EXPECT_EQ(RunInteractiveStart(), 1);
-  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(s.Dialogs->Boxes.size(), 1u);
+  const std::string said = s.Dialogs->Boxes[0].Text;
+  EXPECT_EQ(s.Dialogs->Boxes[0].Caption, "quorvel");
   EXPECT_NE(said.find("needs a graphical display"), std::string::npos) << said;
   EXPECT_NE(said.find("command line"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(s.Shell->Requests, std::vector<std::string>{s.Registrar()});  // the check still came first
 }
 
