@@ -1,17 +1,12 @@
-// Arguments on Windows: the wide command line, split by the system's rules.
-// argv would hold them in the ANSI code page, which loses every character
-// outside it.
+// Arguments on Windows: the wide command line, split by the program's own
+// rule. argv would hold them in the ANSI code page, which loses every
+// character outside it.
+#include <windows.h>
+
 #include "platform/CommandLine.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
 std::vector<std::u16string> ProgramArguments(int, const char* const*) {
-  std::vector<std::u16string> args;
-  int count = 0;
-  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (!words) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(words[i]));
-  ::LocalFree(words);
-  return args;
+  std::vector<std::u16string> words = SplitCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
+  if (!words.empty()) words.erase(words.begin());  // the program's own path
+  return words;
 }
