@@ -10,7 +10,9 @@ namespace {
 // The entries for files of every type, then for folders.
 constexpr std::u16string_view ShellKeys[] = {u"\\*\\shell", u"\\Directory\\shell"};
 
-std::u16string CommandOf(const std::u16string& ExePath) { return ExePath + u" %1"; }
+// The program and the clicked path each in quotes: unquoted, a blank in
+// either splits it (and "C:\Program Files\..." could start "C:\Program.exe").
+std::u16string CommandOf(const std::u16string& ExePath) { return u"\"" + ExePath + u"\" \"%1\""; }
 
 // Opens a shell key and then Verb\command below it, both created when missing.
 bool OpenCommandKey(TRegistry& Reg, std::u16string_view ShellKey, const std::u16string& Verb) {

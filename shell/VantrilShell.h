@@ -5,12 +5,12 @@
 #include <string>
 
 // True when both context-menu command values (files and folders) hold
-// ExePath + " %1". Opens (and so creates) the keys with full access; keys
+// "ExePath" "%1", quotes included. Opens (and so creates) the keys with full access; keys
 // that cannot be opened are skipped. Raises ERegistryError on a value of
 // another type.
 bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string& Verb);
 
-// Writes ExePath + " %1" into both command values where it differs, and the
+// Writes "ExePath" "%1" into both command values where it differs, and the
 // desktop's own context-menu entries. Raises ERegistryError as above.
 void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb);
 

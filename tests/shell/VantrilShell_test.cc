@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::u16string Exe = u"/opt/Quorvel Tools/quorvel";
-const std::u16string Command = Exe + u" %1";
+const std::u16string Command = u"\"" + Exe + u"\" \"%1\"";
 const std::u16string Verb = u"Quorvel";
 
 ino_t InodeOf(const fs::path& file) {
