@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows form of Quorvel with MinGW-w64 into build-win/
-# and runs its tests under Wine, in a Wine prefix of that build's own.
-# For now the Windows build holds the conversion core, the shell layer and
-# their tests; the converter program is not built for Windows yet.
+# (Quorvel.exe, Verbsmith.exe and the tests), runs the tests under Wine in a
+# Wine prefix of that build's own, then runs the programs themselves.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-win"
@@ -21,12 +20,10 @@ cmake --build "$build" -j2
 # side, one now and then fails before the program runs.
 ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2
 
-if [ -f "$build/bin/quorvel.exe" ]; then
-  out=$(mktemp -d)
-  cp "$here/samples/notes.txt" "$out/"
-  wine "$build/bin/quorvel.exe" "$(winepath -w "$out/notes.txt")" </dev/null
-  echo "Converted $here/samples/notes.txt into $out/notes.html:"
-  iconv -f UTF-16 -t UTF-8 "$out/notes.html"
-else
-  echo "quorvel.exe is not built for Windows yet: the sample is not converted."
-fi
+# The programs as a user runs them; their pages are compared with the Linux
+# converter's when a Linux build is there.
+linux=""
+for candidate in "$here/build-core/bin/quorvel" "$here/build/bin/quorvel"; do
+  [ -x "$candidate" ] && linux=$candidate && break
+done
+bash "$here/scripts/smoke-windows.sh" "$build" ${linux:+"$linux"}
