@@ -1,0 +1,105 @@
+// The Windows boxes and name prompt on a real desktop, answered by key
+// presses as a user answers them. Runs only with a display (Xvfb in CI).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "common/VantrilStrings.h"
+#include "platform/Toolkit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for the top-level dialog with this caption; null after a timeout.
+HWND WaitForDialog(const wchar_t* caption) {
+  for (int i = 0; i < 200; ++i) {
+    if (HWND found = ::FindWindowW(L"#32770", caption); found && ::IsWindowVisible(found)) return found;
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
+void Press(WORD key, bool down) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  ::SendInput(1, &input, sizeof input);
+}
+
+// Types text as key presses, one Unicode character each.
+void Type(std::u16string_view text) {
+  for (char16_t c : text) {
+    INPUT input[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      input[i].type = INPUT_KEYBOARD;
+      input[i].ki.wScan = c;
+      input[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    ::SendInput(2, input, sizeof(INPUT));
+  }
+}
+
+// Answers the dialog named caption from another thread once it shows:
+// the keys typed, then the key that closes it. Closes it without keys when
+// it is found but keys do not close it, so no test hangs.
+std::future<bool> Answer(const wchar_t* caption, std::u16string typed, WORD closingKey) {
+  return std::async(std::launch::async, [caption, typed, closingKey] {
+    const HWND dialog = WaitForDialog(caption);
+    if (!dialog) return false;
+    ::SetForegroundWindow(dialog);
+    std::this_thread::sleep_for(100ms);
+    Type(typed);
+    Press(closingKey, true);
+    Press(closingKey, false);
+    for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
+    if (!::IsWindow(dialog)) return true;
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return false;
+  });
+}
+
+class WindowsDialogs : public ::testing::Test {
+ protected:
+  std::unique_ptr<TDialogBackend> Dialogs = MakePlatformDialogs();
+};
+
+TEST_F(WindowsDialogs, BoxesCloseWithEnter) {
+  auto answered = Answer(L"Success", u"", VK_RETURN);
+  Dialogs->ShowMessage(u"Success", u"notes.txt converted to out.html");
+  EXPECT_TRUE(answered.get());
+  answered = Answer(L"Application Error", u"", VK_RETURN);
+  Dialogs->ShowError(u"Application Error", u"Exception EFOpenError in module Quorvel.exe at 0.\nCannot open");
+  EXPECT_TRUE(answered.get());
+}
+
+TEST_F(WindowsDialogs, ThePromptReplacesTheSelectedProposalWithWhatIsTyped) {
+  struct Case {
+    const char* name;
+    std::u16string typed;
+    WORD closingKey;
+    bool ok;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {"typed name", u"caf\u00e9.htm", VK_RETURN, true, u"caf\u00e9.htm"},
+      {"proposal kept", u"", VK_RETURN, true, u"notes.html"},
+      {"Escape cancels", u"other.html", VK_ESCAPE, false, u"notes.html"},
+      {"at most 255 characters", std::u16string(300, u'x'), VK_RETURN, true, std::u16string(255, u'x')},
+  };
+  for (const auto& c : cases) {
+    std::u16string value = u"notes.html";
+    auto answered = Answer(L"Save HTML", c.typed, c.closingKey);
+    EXPECT_EQ(Dialogs->InputQuery(u"Save HTML", u"Enter name to save as", value), c.ok) << c.name;
+    EXPECT_TRUE(answered.get()) << c.name;
+    EXPECT_EQ(ToUtf8(value), ToUtf8(c.value)) << c.name;
+  }
+}
+
+}  // namespace
