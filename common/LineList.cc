@@ -55,19 +55,14 @@ size_t FindByte(std::string_view bytes, size_t from, char c) {
 TTextFileLines::TTextFileLines(std::string_view bytes) {
   size_t mark = 0;
   const TTextEncoding encoding = EncodingOfMark(bytes, mark);
-  if (encoding == TTextEncoding::Utf8) {
-    Mode_ = TMode::Utf8;
-    Bytes_ = bytes.substr(mark);
-    if (!IsStrictUtf8(Bytes_)) Bytes_ = {};  // gives the empty text
-  } else if (encoding != TTextEncoding::Default) {
+  if (encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
     Units_ = DecodeText(bytes);
     NulsToSpaces(Units_);
     UnitLines_ = TLineReader(Units_);
     return;
-  } else {
-    Bytes_ = bytes;
-    Mode_ = IsStrictUtf8(bytes) ? TMode::Utf8 : TMode::Cp1252;
   }
+  Mode_ = TMode::Bytes;
+  Bytes_ = bytes.substr(mark);
   NextCr_ = FindByte(Bytes_, 0, '\r');
   NextLf_ = FindByte(Bytes_, 0, '\n');
   NextNul_ = FindByte(Bytes_, 0, '\0');
@@ -76,7 +71,7 @@ TTextFileLines::TTextFileLines(std::string_view bytes) {
 bool TTextFileLines::Next(std::u16string_view& line) {
   if (Mode_ == TMode::Units) return UnitLines_.Next(line);
   if (Pos_ >= Bytes_.size()) return false;
-  // CR and LF are single bytes in both encodings and never part of a longer
+  // CR and LF are single bytes that are never part of a longer UTF-8
   // sequence, so lines split on the bytes as on the decoded text. Each of
   // the two searches moves forward only, which keeps the whole scan linear.
   if (NextCr_ < Pos_) NextCr_ = FindByte(Bytes_, Pos_, '\r');
@@ -86,11 +81,8 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   Turn_ ^= 1;
   buffer.clear();
   const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
-  if (Mode_ == TMode::Utf8)
-    AppendUtf8Strict(buffer, bytes);
-  else
-    AppendCp1252(buffer, bytes);
-  // A NUL byte is a NUL unit in both encodings; most lines hold none.
+  AppendDefaultCodePage(buffer, bytes);
+  // A NUL byte is a NUL unit; most lines hold none.
   if (NextNul_ < Pos_) NextNul_ = FindByte(Bytes_, Pos_, '\0');
   if (NextNul_ < stop) NulsToSpaces(buffer);
   line = buffer;

@@ -58,7 +58,7 @@ class TTextFileLines {
   bool Next(std::u16string_view& line);
 
  private:
-  enum class TMode { Units, Utf8, Cp1252 };
+  enum class TMode { Units, Bytes };
   TMode Mode_ = TMode::Units;
   std::string_view Bytes_;
   size_t Pos_ = 0;

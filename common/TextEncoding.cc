@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <optional>
 
 #include "common/LargeBuffer.h"
 #include "common/VantrilStrings.h"
@@ -14,31 +13,21 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Bytes 0x80 to 0xFF as Windows-1252 reads them.
+struct TUpperHalf {
+  char16_t Units[128];
+};
+constexpr TUpperHalf kCp1252Upper = [] {
+  TUpperHalf t{};
+  for (int i = 0; i < 128; ++i) t.Units[i] = i < 32 ? kCp1252High[i] : static_cast<char16_t>(0x80 + i);
+  return t;
+}();
+
 // A decoded text of size units, for the decoder to fill.
 std::u16string TextBuffer(size_t size) {
   std::u16string out;
   ReserveLarge(out, size);
   out.resize(size);
-  return out;
-}
-
-}  // namespace
-
-void AppendCp1252(std::u16string& out, std::string_view bytes) {
-  const size_t at = out.size();
-  ReserveLarge(out, bytes.size());
-  out.resize(at + bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    out[at + i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
-  }
-}
-
-namespace {
-
-std::u16string DecodeCp1252(std::string_view bytes) {
-  std::u16string out;
-  AppendCp1252(out, bytes);
   return out;
 }
 
@@ -58,9 +47,12 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
+void AppendDefaultCodePage(std::u16string& out, std::string_view bytes) { AppendUtf8Or(out, bytes, kCp1252Upper.Units); }
+
 std::u16string DecodeDefaultCodePage(std::string_view bytes) {
-  if (auto text = DecodeUtf8Strict(bytes)) return std::move(*text);
-  return DecodeCp1252(bytes);
+  std::u16string out;
+  AppendDefaultCodePage(out, bytes);
+  return out;
 }
 
 TTextEncoding EncodingOfMark(std::string_view bytes, size_t& markLength) {
@@ -86,7 +78,7 @@ std::u16string DecodeText(std::string_view bytes) {
   const TTextEncoding encoding = EncodingOfMark(bytes, mark);
   bytes.remove_prefix(mark);
   switch (encoding) {
-    case TTextEncoding::Utf8: return DecodeUtf8Strict(bytes).value_or(std::u16string());
+    case TTextEncoding::Utf8: break;  // read as without a mark: a stray byte loses no text
     case TTextEncoding::Utf16LE: return DecodeUtf16(bytes, false);
     case TTextEncoding::Utf16BE: return DecodeUtf16(bytes, true);
     case TTextEncoding::Default: break;

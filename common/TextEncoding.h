@@ -5,8 +5,8 @@
 #include <string_view>
 
 // How a line list is saved: in the default code page, or in one of the
-// Unicode forms with its mark. The default code page reads bytes as UTF-8
-// when they are valid UTF-8 and as Windows-1252 otherwise, and writes UTF-8
+// Unicode forms with its mark. The default code page reads every valid UTF-8
+// sequence as UTF-8 and every other byte as Windows-1252, and writes UTF-8
 // without a mark.
 enum class TTextEncoding { Default, Utf8, Utf16LE, Utf16BE };
 
@@ -15,16 +15,18 @@ enum class TTextEncoding { Default, Utf8, Utf16LE, Utf16BE };
 TTextEncoding EncodingOfMark(std::string_view bytes, size_t& markLength);
 
 // The whole file's text: the encoding from a byte-order mark (UTF-8, then
-// UTF-16 LE, then UTF-16 BE), else the default code page. After a UTF-8 mark,
-// bytes that are not valid UTF-8 give the empty text. An odd last byte after a
-// UTF-16 mark becomes U+FFFD.
+// UTF-16 LE, then UTF-16 BE), else the default code page. After a UTF-8 mark
+// the text reads as the default code page does, so one stray byte costs only
+// its own character. An odd last byte after a UTF-16 mark becomes U+FFFD.
 std::u16string DecodeText(std::string_view bytes);
 
-// The default code page (Windows-1252 with its five undefined bytes kept as
-// the C1 controls of the same value, so that no byte is lost).
+// The default code page, sequence by sequence: each valid UTF-8 sequence as
+// UTF-8, each byte that begins none as its Windows-1252 character (the five
+// bytes Windows-1252 leaves undefined as the C1 controls of the same value),
+// so that no byte is lost and a pure Windows-1252 text reads as such.
 std::u16string DecodeDefaultCodePage(std::string_view bytes);
-// Windows-1252 as above, appended to out.
-void AppendCp1252(std::u16string& out, std::string_view bytes);
+// The same, appended to out.
+void AppendDefaultCodePage(std::u16string& out, std::string_view bytes);
 
 // The bytes of text in an encoding, led by its byte-order mark (none for Default).
 std::string EncodeText(std::u16string_view text, TTextEncoding encoding);

@@ -60,17 +60,17 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
 
 }  // namespace
 
-bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
-  // Every byte gives at most one UTF-16 unit: size once, write through a
-  // pointer, cut to the written length.
-  const size_t at = out.size();
-  ReserveLarge(out, s.size());
-  out.resize(at + s.size());
-  char16_t* p = out.data() + at;
+namespace {
+
+// Decodes s into p, which has room for s.size() units (no byte gives more
+// than one unit). At a byte that begins no valid sequence, invalid(byte, p)
+// either writes a unit for it and answers true, or answers false to stop.
+// Returns the end of what was written.
+template <class OnInvalid>
+char16_t* DecodeUtf8Into(std::string_view s, char16_t* p, OnInvalid invalid) {
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   size_t i = 0;
-  bool valid = true;
   while (i < n) {
     // Runs of ASCII are the common case: eight bytes at a time while no high
     // bit is set, then byte by byte.
@@ -87,8 +87,9 @@ bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
     char32_t cp;
     const size_t len = DecodeOne(s, i, cp);
     if (len == 0) {
-      valid = false;
-      break;
+      if (!invalid(in[i], p)) break;
+      ++i;
+      continue;
     }
     if (cp < 0x10000) {
       *p++ = static_cast<char16_t>(cp);
@@ -99,8 +100,36 @@ bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
     }
     i += len;
   }
-  out.resize(static_cast<size_t>(p - out.data()));
+  return p;
+}
+
+// Appends what decode writes for s, sized once and cut to the written length.
+template <class Decode>
+void AppendDecoded(std::u16string& out, std::string_view s, Decode decode) {
+  const size_t at = out.size();
+  ReserveLarge(out, s.size());
+  out.resize(at + s.size());
+  char16_t* end = decode(out.data() + at);
+  out.resize(static_cast<size_t>(end - out.data()));
+}
+
+}  // namespace
+
+bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
+  bool valid = true;
+  AppendDecoded(out, s, [&](char16_t* p) {
+    return DecodeUtf8Into(s, p, [&](unsigned char, char16_t*&) { return valid = false; });
+  });
   return valid;
+}
+
+void AppendUtf8Or(std::u16string& out, std::string_view s, const char16_t (&highBytes)[128]) {
+  AppendDecoded(out, s, [&](char16_t* p) {
+    return DecodeUtf8Into(s, p, [&](unsigned char b, char16_t*& at) {
+      *at++ = highBytes[b - 0x80];
+      return true;
+    });
+  });
 }
 
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {

@@ -25,6 +25,9 @@ std::optional<std::u16string> DecodeUtf8Strict(std::string_view s);
 // The same, appended to out; false (with out holding the valid start) on the
 // first invalid sequence.
 bool AppendUtf8Strict(std::u16string& out, std::string_view s);
+// UTF-8 decoding that loses no byte: every valid sequence as UTF-8, and each
+// byte that begins none (always 0x80 and above) as highBytes[byte - 0x80].
+void AppendUtf8Or(std::u16string& out, std::string_view s, const char16_t (&highBytes)[128]);
 bool IsStrictUtf8(std::string_view s);
 // UTF-8 encoding of well-formed text; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view s);

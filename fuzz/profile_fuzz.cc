@@ -6,7 +6,7 @@
 // Input: a byte whose low bit picks the written key from the file's own
 // keys (the next byte says which) instead of the names that follow; a
 // length byte and the section; a length byte and the key; a two-byte length
-// and the value (each read as UTF-8, else Windows-1252, without line breaks;
+// and the value (each read as the default code page, without line breaks;
 // the names without NULs); the rest is the file's bytes.
 #include <unistd.h>
 
@@ -50,13 +50,10 @@ void AddKeyNames(std::u16string text, std::vector<TKeyName>& names) {
   }
 }
 
-// The names of the file's text, and of the text its bytes after a UTF-8
-// mark give in the default code page (which is what they read as when they
-// are no UTF-8). A name too many only reads as the default throughout.
+// The names of the file's text.
 std::vector<TKeyName> KeyNames(std::string_view bytes) {
   std::vector<TKeyName> names;
   AddKeyNames(DecodeText(bytes), names);
-  if (bytes.starts_with("\xEF\xBB\xBF")) AddKeyNames(DecodeDefaultCodePage(bytes.substr(3)), names);
   return names;
 }
 

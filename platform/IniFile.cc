@@ -24,13 +24,11 @@ std::vector<std::u16string> ReadLines(const std::u16string& fileName, TTextEncod
   } catch (const EFileOpenError&) {
     return lines;  // the profile functions read an unreadable file as empty
   }
-  // Every line must survive a write of another key: bytes that are not UTF-8
-  // after a UTF-8 mark are read as the default code page, not dropped.
+  // Every line must survive a write of another key: a stray byte after a
+  // UTF-8 mark is read as its Windows-1252 character, not dropped.
   size_t mark = 0;
   encoding = EncodingOfMark(bytes, mark);
-  std::u16string text = encoding == TTextEncoding::Utf8 && !IsStrictUtf8(std::string_view(bytes).substr(mark))
-                            ? DecodeDefaultCodePage(std::string_view(bytes).substr(mark))
-                            : DecodeText(bytes);
+  std::u16string text = DecodeText(bytes);
   // Further byte-order marks (a file saved again and again with one) are no
   // text of the first line: dropped, the first section's header reads as one.
   std::u16string_view rest(text);

@@ -19,7 +19,14 @@ TEST(DecodeText, PicksEncodingFromMarkOrContent) {
       {"caf\xC3\xA9", u"caf\u00E9"},  // valid UTF-8 without a mark
       {"caf\xE9 \x80", u"caf\u00E9 \u20AC"},  // not UTF-8: Windows-1252
       {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},  // undefined bytes kept
-      {"\xEF\xBB\xBF" "ok\xFF", u""},  // a UTF-8 mark before invalid bytes gives nothing
+      // Sequence by sequence: a stray byte costs only its own character.
+      {"caf\xC3\xA9 na\xEFve \xE2\x82\xAC", u"caf\u00E9 na\u00EFve \u20AC"},
+      {"\xF0\x9F\x98\x80\xFF", u"\U0001F600\u00FF"},
+      {"\xE2\x82", u"\u00E2\u201A"},                   // cut short at the end
+      {"\xC0\xAF", u"\u00C0\u00AF"},                   // overlong
+      {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},         // an encoded surrogate
+      {"\xC3\xA9\x80\xC3", u"\u00E9\u20AC\u00C3"},   // a lone continuation byte, a lone lead byte
+      {"\xEF\xBB\xBF" "ok\xFF", u"ok\u00FF"},           // the same after a UTF-8 mark: no text lost
       {"\xFF\xFE" "a\0b"s, u"a\uFFFD"},  // odd byte after a UTF-16 mark
       {"\xFF\xFE" "\x00\xD8"s, std::u16string(1, char16_t(0xD800))},  // lone surrogate kept
       {"", u""},

@@ -99,7 +99,8 @@ TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
 
 TEST_F(ConverterTest, UnusualTexts) {
   EXPECT_EQ(Convert(""), Lines{});                            // zero bytes: nothing written
-  EXPECT_EQ(Convert("\xEF\xBB\xBF" "a\xFF"), Lines{});         // invalid after a UTF-8 mark
+  EXPECT_EQ(Convert("\xEF\xBB\xBF" "T\na\xFF").at(7), "a\xC3\xBF<BR>");  // a stray byte after a UTF-8 mark
+  EXPECT_EQ(Convert("T\ncaf\xC3\xA9 na\xEFve").at(7), "caf\xC3\xA9 na\xC3\xAFve<BR>");  // UTF-8 with one Latin-1 byte
   EXPECT_EQ(Convert("\r\n").at(3), "    <TITLE></TITLE>");  // one empty line: empty title
   EXPECT_EQ(Convert(std::string("T\na\0b\0\nc", 9)).at(7), "a b <BR>");  // NUL read as a space
   EXPECT_EQ(Convert("T\ncaf\xE9").at(7), "caf\xC3\xA9<BR>");    // Windows-1252 text
