@@ -1,5 +1,5 @@
-// The path rules of the system the program runs on: its delimiters and the
-// names it cannot hold. Everything that splits or joins paths asks here, so
+// The path rules of the system the program runs on: its delimiters, whether
+// letter case tells names apart, and the names it cannot hold. Everything that splits or joins paths asks here, so
 // the delimiter set is written in one place.
 #pragma once
 
@@ -12,10 +12,13 @@ inline constexpr char16_t PathDelim = u'\\';
 inline constexpr std::u16string_view PathDelimiters = u"\\:";
 // Paths may start with a drive ("C:") or a network share ("\\server\share").
 inline constexpr bool HasDriveRoots = true;
+// Names that differ only in letter case name the same file.
+inline constexpr bool NamesIgnoreCase = true;
 #else
 inline constexpr char16_t PathDelim = u'/';
 inline constexpr std::u16string_view PathDelimiters = u"/";
 inline constexpr bool HasDriveRoots = false;
+inline constexpr bool NamesIgnoreCase = false;
 #endif
 
 inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }

@@ -18,6 +18,9 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
   return true;
 }
 
+// Letter case tells names apart here.
+std::u16string FoldNameCase(std::u16string_view name) { return std::u16string(name); }
+
 namespace {
 
 // Fills the entry's kind and identity; false when there is no such entry, or

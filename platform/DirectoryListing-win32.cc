@@ -17,6 +17,19 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
   return true;
 }
 
+// The system's own upper case, by the file system's rules rather than a
+// language's: LCMAP_UPPERCASE without LCMAP_LINGUISTIC_CASING maps each unit
+// to one unit, whatever the user's language.
+std::u16string FoldNameCase(std::u16string_view name) {
+  std::u16string upper(name);
+  if (upper.empty()) return upper;
+  const int size = static_cast<int>(upper.size());
+  const int n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(name.data()),
+                                size, reinterpret_cast<wchar_t*>(upper.data()), size, nullptr, nullptr, 0);
+  // A failure leaves the name as it is.
+  return n == size ? upper : std::u16string(name);
+}
+
 namespace {
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }

@@ -23,8 +23,14 @@ struct TDirEntry {
 };
 
 // "*" matches any run of characters, "?" exactly one; "*.*" matches every
-// name, with or without a dot. Case-sensitive.
+// name, with or without a dot. Letter case counts where the system's names
+// keep it apart (NamesIgnoreCase): on Windows "*.TXT" matches "a.txt".
 bool MatchesPattern(std::u16string_view name, std::u16string_view pattern);
+
+// The name in the one case the system compares names in: upper case by the
+// file system's own table where case does not tell names apart (one UTF-16
+// unit for each), the name as it is where it does.
+std::u16string FoldNameCase(std::u16string_view name);
 
 // The entries matching Source: its last component is the pattern, the rest
 // the folder to list (the current folder when there is none). Without

@@ -37,19 +37,31 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(Path_, ec);
 }
 
-std::u16string TTempDir::Dir() const { return FromUtf8((Path_ / "").string()); }
-// Names in the tests use "/" between levels; the system's delimiter replaces it.
-std::u16string TTempDir::U(std::string_view name) const {
-  return FromUtf8((Path_ / std::filesystem::path(name).make_preferred()).string());
+namespace {
+
+// Paths from UTF-8 and back: the narrow strings of std::filesystem are in the
+// system's code page on Windows.
+std::filesystem::path Utf8Path(std::string_view name) { return std::u8string(name.begin(), name.end()); }
+std::u16string Utf16Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return FromUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
+
+}  // namespace
+
+std::filesystem::path TTempDir::operator/(std::string_view name) const { return Path_ / Utf8Path(name); }
+std::u16string TTempDir::Dir() const { return Utf16Of(Path_ / ""); }
+// Names in the tests use "/" between levels; the system's delimiter replaces it.
+std::u16string TTempDir::U(std::string_view name) const { return Utf16Of(Path_ / Utf8Path(name).make_preferred()); }
 
 void MakeTree(const std::filesystem::path& root, std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    std::filesystem::create_directories((root / name).parent_path());
+    const std::filesystem::path path = root / Utf8Path(name);
+    std::filesystem::create_directories(path.parent_path());
     if (std::string_view(name).back() == '/')
-      std::filesystem::create_directories(root / name);
+      std::filesystem::create_directories(path);
     else
-      WriteBytes(root / name, std::string("text of ") + name);
+      WriteBytes(path, std::string("text of ") + name);
   }
 }
 

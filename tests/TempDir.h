@@ -17,7 +17,8 @@ class TTempDir {
   const std::filesystem::path& Path() const { return Path_; }
   // The folder as the program's strings hold it, ending with the path delimiter.
   std::u16string Dir() const;
-  std::filesystem::path operator/(std::string_view name) const { return Path_ / name; }
+  // Names are UTF-8, whatever the system's narrow code page.
+  std::filesystem::path operator/(std::string_view name) const;
   // The file's path as the program's strings hold it.
   std::u16string U(std::string_view name) const;
 

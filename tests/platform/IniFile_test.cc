@@ -160,6 +160,6 @@ TEST_F(IniFileTest, RefusedWriteRaisesSettingsError) {
     bad.WriteString(u"Options", u"A", u"1");
     FAIL();
   } catch (const ESettingsFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + (Dir / "file/s.ini").string());
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + (Dir / "file" / "s.ini").string());
   }
 }

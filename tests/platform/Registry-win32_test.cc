@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 
 #include "common/Errors.h"
 #include "platform/Registry.h"
+#include "tests/RegistrySandbox.h"
 
 namespace {
 
@@ -38,25 +38,17 @@ const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const 
 
 class RegistryWin32Test : public ::testing::Test {
  protected:
-  std::u16string Sandbox;
+  TRegistrySandbox Sandbox;
   HKEY Root = nullptr;
   TRegistry Reg;
 
   void SetUp() override {
-    std::random_device random;
-    Sandbox = u"Software\\QuorvelTest\\";
-    for (char c : std::to_string(random()) + std::to_string(random())) Sandbox.push_back(static_cast<char16_t>(c));
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(Sandbox), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Root,
-                                nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(::RegOverridePredefKey(HKEY_CLASSES_ROOT, Root), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, Wide(Sandbox.Location()), 0, KEY_ALL_ACCESS, &Root), ERROR_SUCCESS);
   }
 
   void TearDown() override {
     Reg.CloseKey();
-    ::RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     if (Root) ::RegCloseKey(Root);
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, Wide(Sandbox));
   }
 
   // The value as the system holds it, below the sandbox.

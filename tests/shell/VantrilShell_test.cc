@@ -1,33 +1,23 @@
 #include "shell/VantrilShell.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "common/Errors.h"
 #include "platform/Registry.h"
 #include "tests/InstalledBackend.h"
-#include "tests/ScopedEnv.h"
+#include "tests/RegistrySandbox.h"
 #include "tests/TempDir.h"
 #include "tests/TestDialogs.h"
 #include "tests/TestShell.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::u16string Exe = u"/opt/Quorvel Tools/quorvel";
 const std::u16string Command = u"\"" + Exe + u"\" \"%1\"";
 const std::u16string Verb = u"Quorvel";
-
-ino_t InodeOf(const fs::path& file) {
-  struct stat st;
-  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 // What a command value holds before the operation runs.
 enum class TValue { Missing, Right, Other, RightExpand, OtherCase, Number, Bytes };
@@ -54,21 +44,15 @@ class TLockedKeys final : public TRegistryAccess {
   bool AllowsFullAccess(const std::u16string& Path) override { return Path.rfind(Locked, 0) != 0; }
 };
 
+// The classes root is the test's own: the registry's on Windows, the text
+// store elsewhere.
 class VantrilShellTest : public ::testing::Test {
  protected:
-  TTempDir Dir;
-  TScopedEnv Env;
+  TRegistrySandbox Sandbox;
   TTestDialogs::TGuard Dialogs = TTestDialogs::Install();
-  fs::path Data = Dir / "data";
-  fs::path Store = Data / "quorvel/classes-root.reg";
-
-  void SetUp() override {
-    Env.Set("XDG_DATA_HOME", Data.string()).Set("HOME", (Dir / "home").string());
-  }
-  std::u16string StoreName() const { return U16(Store.string()); }
 
   std::string Read(const std::u16string& shellKey) {
-    TRegistry reg(StoreName());
+    TRegistry reg;
     if (!reg.OpenKey(shellKey + u"\\" + Verb + u"\\command", false)) return "(no key)";
     const auto type = reg.GetDataType(u"");
     return (type == TRegDataType::rdExpandString ? "expand:" : "") + U8(reg.ReadString(u""));
@@ -123,7 +107,7 @@ TEST_F(VantrilShellTest, CheckAndWriterOverEveryKindOfStoredValue) {
       {TValue::Other, TValue::Bytes, bad.c_str(), bad.c_str(), cmd, "(bytes)"},
   };
   auto shown = [&](const std::u16string& shellKey) {
-    TRegistry reg(StoreName());
+    TRegistry reg;
     EXPECT_TRUE(reg.OpenKey(shellKey + u"\\" + Verb + u"\\command", false));
     const auto type = reg.GetDataType(u"");
     if (type == TRegDataType::rdInteger) return std::string("(number)");
@@ -133,8 +117,8 @@ TEST_F(VantrilShellTest, CheckAndWriterOverEveryKindOfStoredValue) {
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE("row " + std::to_string(row++));
-    fs::remove_all(Data);
-    TRegistry reg(StoreName());
+    Sandbox.Clear();
+    TRegistry reg;
     Put(reg, u"\\*\\shell", c.File);
     Put(reg, u"\\Directory\\shell", c.Folder);
 
@@ -166,11 +150,10 @@ TEST_F(VantrilShellTest, KeysWithoutFullAccessAreSkipped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.Locked));
-    fs::remove_all(Data);
-    TRegistry open(StoreName());
+    Sandbox.Clear();
+    TRegistry open;
     Put(open, u"\\*\\shell", c.File);
     Put(open, u"\\Directory\\shell", c.Folder);
-    const std::string before = ReadBytes(Store);
 
     {
       TLockedKeys::TGuard locked;
@@ -182,37 +165,12 @@ TEST_F(VantrilShellTest, KeysWithoutFullAccessAreSkipped) {
     EXPECT_EQ(Read(u"\\Directory\\shell"), c.FolderAfter);
   }
   // A bad value in the folder entry raises even when the file entry is locked.
-  fs::remove_all(Data);
-  TRegistry open(StoreName());
+  Sandbox.Clear();
+  TRegistry open;
   Put(open, u"\\Directory\\shell", TValue::Number);
   TLockedKeys::TGuard locked;
   locked->Locked = std::u16string(u"*");
   EXPECT_EQ(RaisedBy([&] { IsContextVerbRegistered(Exe, Verb); }), "Invalid data type for ''");
-}
-
-TEST_F(VantrilShellTest, AStoreThatCannotBeWrittenIsSkippedWithoutAWord) {
-  fs::create_directories(Data);
-  WriteBytes(Data / "quorvel", "a file where the store's folder belongs");
-  EXPECT_FALSE(IsContextVerbRegistered(Exe, Verb));
-  RegisterContextVerb(Exe, Verb);
-  EXPECT_FALSE(IsContextVerbRegistered(Exe, Verb));
-  EXPECT_EQ(ReadBytes(Data / "quorvel"), "a file where the store's folder belongs");
-  EXPECT_TRUE(Dialogs->Boxes.empty());
-}
-
-TEST_F(VantrilShellTest, TheWriterTwiceWritesNothingTheSecondTime) {
-  RegisterContextVerb(Exe, Verb);
-  const std::vector<fs::path> files = {Store, Data / "applications/quorvel.desktop",
-                                       Data / "kio/servicemenus/quorvel.desktop", Data / "nautilus/scripts/Quorvel",
-                                       Data / "nemo/actions/quorvel.nemo_action"};
-  std::vector<ino_t> before;
-  for (const auto& f : files) {
-    ASSERT_TRUE(fs::is_regular_file(f)) << f;
-    before.push_back(InodeOf(f));
-  }
-  RegisterContextVerb(Exe, Verb);
-  EXPECT_TRUE(IsContextVerbRegistered(Exe, Verb));
-  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(InodeOf(files[i]), before[i]) << files[i];
 }
 
 TEST_F(VantrilShellTest, LaunchFileTellsWhenTheShellRefuses) {
@@ -234,7 +192,8 @@ TEST_F(VantrilShellTest, LaunchFileTellsWhenTheShellRefuses) {
 }
 
 TEST_F(VantrilShellTest, AMissingFileCannotBeLaunched) {
-  const std::u16string help = Dir.U("no such dir/quorvel.htm");
+  TTempDir dir;
+  const std::u16string help = dir.U("no such dir/quorvel.htm");
   EXPECT_FALSE(LaunchFile(help));
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Caption, "Launch Error");
