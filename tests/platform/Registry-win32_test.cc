@@ -129,22 +129,23 @@ TEST_F(RegistryWin32Test, EachWriteStoresItsTypeAndBytes) {
 TEST_F(RegistryWin32Test, ReadingAStringTakesItAsStoredUpToItsFirstNul) {
   struct TCase {
     const char* Title;
-    TRegValue Value;
+    DWORD Type;
+    std::string Bytes;
     std::u16string Text;
   };
   const TCase cases[] = {
-      {"string", {REG_SZ, Utf16Le(u"plain\0"s)}, u"plain"},
-      {"not expanded", {REG_EXPAND_SZ, Utf16Le(u"%SystemRoot%\\x\0"s)}, u"%SystemRoot%\\x"},
-      {"no terminating NUL", {REG_SZ, Utf16Le(u"bare"s)}, u"bare"},
-      {"odd last byte", {REG_SZ, Utf16Le(u"ab"s) + "c"}, u"ab"},
-      {"inner NUL", {REG_SZ, Utf16Le(u"first\0second\0"s)}, u"first"},
-      {"no bytes", {REG_SZ, ""}, u""},
-      {"no bytes of another type", {REG_DWORD, ""}, u""},
+      {"string", REG_SZ, Utf16Le(u"plain\0"s), u"plain"},
+      {"not expanded", REG_EXPAND_SZ, Utf16Le(u"%SystemRoot%\\x\0"s), u"%SystemRoot%\\x"},
+      {"no terminating NUL", REG_SZ, Utf16Le(u"bare"s), u"bare"},
+      {"odd last byte", REG_SZ, Utf16Le(u"ab"s) + "c", u"ab"},
+      {"inner NUL", REG_SZ, Utf16Le(u"first\0second\0"s), u"first"},
+      {"no bytes", REG_SZ, "", u""},
+      {"no bytes of another type", REG_DWORD, "", u""},
   };
   ASSERT_TRUE(Reg.OpenKey(u"\\k", true));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Title);
-    Reg.WriteValue(u"v", c.Value);
+    Reg.WriteValue(u"v", {c.Type, c.Bytes});
     EXPECT_EQ(Reg.ReadString(u"v"), c.Text);
   }
   EXPECT_EQ(Reg.ReadString(u"missing"), u"");
