@@ -164,8 +164,13 @@ void TFileReplacement::Commit() {
     ::DeleteFileW(Wide(temp));
     throw StreamWriteError(ShownPath_, err);
   }
-  // The page itself is not hidden: only the temporary file was.
-  ::SetFileAttributesW(Wide(temp), FILE_ATTRIBUTE_NORMAL);
+  // The page keeps the marks its old file had (hidden, archive, ...); a new
+  // page gets none, since only the temporary file was hidden.
+  const DWORD old = AttributesOf(FromUtf8(Target_));
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & kKept;
+  ::SetFileAttributesW(Wide(temp), kept ? kept : FILE_ATTRIBUTE_NORMAL);
   if (!::MoveFileExW(Wide(temp), Wide(FromUtf8(Target_)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string reason = LastErrorMessage();
     ::DeleteFileW(Wide(temp));

@@ -88,4 +88,18 @@ TEST(WriteFileReplacingWin32, APageIsReplacedOnceItsReaderClosedIt) {
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
+TEST(WriteFileReplacingWin32, AReplacedPageKeepsItsMarksAndANewOneGetsNone) {
+  TTempDir dir;
+  WriteBytes(dir / "hidden.htm", "old page");
+  const std::wstring hidden = (dir.Path() / "hidden.htm").wstring();
+  ASSERT_TRUE(::SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  WriteFileReplacing(dir.U("hidden.htm"), "new page");
+  EXPECT_EQ(ReadBytes(dir / "hidden.htm"), "new page");
+  EXPECT_EQ(::GetFileAttributesW(hidden.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+
+  WriteFileReplacing(dir.U("new.htm"), "new page");
+  EXPECT_EQ(::GetFileAttributesW((dir.Path() / "new.htm").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
 }  // namespace
