@@ -149,6 +149,37 @@ void BM_DecodeUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeUtf8);
 
+// The lines of texts without a mark: UTF-8, UTF-8 with one Latin-1 byte on
+// every line, and Windows-1252 throughout.
+std::string Utf8Text() { return EncodeUtf8(ProseText()); }
+std::string WithStrayBytes() {
+  std::string bytes;
+  for (char c : EncodeUtf8(ProseText())) {
+    if (c == '\n') bytes.push_back('\xE9');
+    bytes.push_back(c);
+  }
+  return bytes;
+}
+std::string Cp1252Text() {
+  std::string bytes = EncodeUtf8(ProseText());
+  for (char& c : bytes)
+    if (c == 'e') c = '\xE9';
+  return bytes;
+}
+void BM_DecodeFileLines(benchmark::State& state, std::string (*input)()) {
+  const std::string bytes = input();
+  for (auto _ : state) {
+    TTextFileLines lines(bytes);
+    size_t units = 0;
+    for (std::u16string_view line; lines.Next(line);) units += line.size();
+    benchmark::DoNotOptimize(units);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK_CAPTURE(BM_DecodeFileLines, utf8, Utf8Text);
+BENCHMARK_CAPTURE(BM_DecodeFileLines, utf8_stray_bytes, WithStrayBytes);
+BENCHMARK_CAPTURE(BM_DecodeFileLines, cp1252, Cp1252Text);
+
 // A folder for the files the save and page benchmarks write; removed at exit.
 struct TScratchDir {
   std::filesystem::path Path;
