@@ -201,7 +201,7 @@ void TfrmPrefs::bbtnCancelClick() {
   close();
 }
 
-void TfrmPrefs::bbtnHelpClick() { LaunchFile(AppDir + u"quorvel.htm"); }
+void TfrmPrefs::bbtnHelpClick() { LaunchFile(TConfig::HelpFileName()); }
 
 void TfrmPrefs::chkDefaultsClick() {
   // The first-run values, but for two that differ on purpose: the file name

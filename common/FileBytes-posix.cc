@@ -196,3 +196,7 @@ bool FileExists(const std::u16string& fileName) {
 bool DirectoryExists(const std::u16string& path) { return !path.empty() && StatIs(path, S_IFDIR); }
 
 bool CreateFolder(const std::u16string& path) { return ::mkdir(ToUtf8(path).c_str(), 0777) == 0; }
+
+bool CanCreateFilesIn(const std::u16string& path) {
+  return DirectoryExists(path) && ::access(ToUtf8(path).c_str(), W_OK | X_OK) == 0;
+}

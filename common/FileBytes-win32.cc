@@ -207,3 +207,10 @@ bool DirectoryExists(const std::u16string& path) {
 }
 
 bool CreateFolder(const std::u16string& path) { return !path.empty() && ::CreateDirectoryW(Wide(path), nullptr); }
+
+// The folder's read-only mark only: its access rights are not looked at.
+bool CanCreateFilesIn(const std::u16string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_READONLY);
+}

@@ -76,3 +76,6 @@ std::u16string ExpandFileName(const std::u16string& fileName);
 
 // Makes one folder whose parent exists; false when the system refuses.
 bool CreateFolder(const std::u16string& path);
+
+// True when the user may create files in the existing folder path.
+bool CanCreateFilesIn(const std::u16string& path);

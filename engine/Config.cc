@@ -1,6 +1,10 @@
 #include "engine/Config.h"
 
+#include "common/FileBytes.h"
+#include "common/PathRules.h"
 #include "common/VantrilFile.h"
+#include "common/VantrilStrings.h"
+#include "platform/DataHome.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
 
@@ -45,10 +49,31 @@ std::u16string Read(const TIniFile& ini, const TTextKey& key) {
   return ini.ReadString(kSection, key.Name, key.Default);
 }
 
+constexpr std::u16string_view kSettingsFile = u"quorvel.Ini", kMetaTagsFile = u"MetaTags.txt";
+
 }  // namespace
 
-std::u16string TConfig::SettingsFileName() { return AppDir + u"quorvel.Ini"; }
-std::u16string TConfig::MetaTagsFileName() { return AppDir + u"MetaTags.txt"; }
+std::u16string InstalledProgramDir() { return FromUtf8(QUORVEL_INSTALLED_BINDIR); }
+std::u16string InstalledDocDir() { return FromUtf8(QUORVEL_INSTALLED_DOCDIR); }
+
+std::u16string SettingsFolderFor(const std::u16string& programDir, const std::u16string& installedDir) {
+  const std::u16string perUser = UserConfigHome();
+  if (perUser.empty()) return programDir;
+  const auto holds = [&](std::u16string_view name) { return FileExists(programDir + std::u16string(name)); };
+  if (holds(kSettingsFile) || holds(kMetaTagsFile)) return programDir;
+  if (programDir != installedDir && CanCreateFilesIn(programDir)) return programDir;
+  return perUser + u"quorvel" + PathDelim;
+}
+
+std::u16string TConfig::SettingsFileName() { return SettingsFolderFor(AppDir) + std::u16string(kSettingsFile); }
+std::u16string TConfig::MetaTagsFileName() { return SettingsFolderFor(AppDir) + std::u16string(kMetaTagsFile); }
+
+std::u16string TConfig::HelpFileName(const std::u16string& docDir) {
+  const std::u16string beside = AppDir + u"quorvel.htm";
+  if (FileExists(beside) || docDir.empty()) return beside;
+  const std::u16string installed = docDir + u"quorvel.htm";
+  return FileExists(installed) ? installed : beside;
+}
 
 void TConfig::Initialize(std::u16string programDir) {
   Font = std::make_unique<TFont>();
@@ -72,6 +97,8 @@ void TConfig::LoadSettings() {
 }
 
 void TConfig::SaveSettings() {
+  // An installed program's configuration folder is made on its first save.
+  MakeFolders(SettingsFolderFor(AppDir));
   TIniFile ini(SettingsFileName());
   ini.WriteString(kSection, Keys::LastDir, LastConversionFolderUsed);
   ini.WriteString(kSection, Keys::LastTemplateFolderUsed, LastTemplateFolderUsed);

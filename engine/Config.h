@@ -1,5 +1,6 @@
 // The settings: every option that shapes a conversion, the document font and
-// two remembered folders, kept in quorvel.Ini and MetaTags.txt beside the program.
+// two remembered folders, kept in quorvel.Ini and MetaTags.txt beside the
+// program or, for an installed one, in the user's configuration folder.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,13 @@
 
 #include "platform/Font.h"
 
+// The folder of the installed help page ("/usr/share/doc/quorvel/"); empty
+// on Windows.
+std::u16string InstalledDocDir();
+
 // The folder of the running program, ending with a path delimiter; set by
-// TConfig::Initialize. Settings, meta tags, help and the registrar live there.
+// TConfig::Initialize. The registrar lives there, and so do the help page and
+// the settings unless the program is an installed one.
 extern std::u16string AppDir;
 
 // A key of quorvel.Ini and the value it reads as when missing, which is the
@@ -89,9 +95,26 @@ class TConfig {
   // written) and the file-creation error when MetaTags.txt cannot be.
   void SaveSettings();
 
-  static std::u16string SettingsFileName();  // AppDir + "quorvel.Ini"
-  static std::u16string MetaTagsFileName();  // AppDir + "MetaTags.txt"
+  static std::u16string SettingsFileName();  // SettingsFolderFor(AppDir) + "quorvel.Ini"
+  static std::u16string MetaTagsFileName();  // SettingsFolderFor(AppDir) + "MetaTags.txt"
+  // The help page: AppDir + "quorvel.htm" when it is there, else the one in
+  // docDir, the installed documentation, when that is there, else the first.
+  static std::u16string HelpFileName(const std::u16string& docDir = InstalledDocDir());
 };
+
+// The folder the installed programs go to ("/usr/bin/"), as the build was
+// configured; empty on Windows, where settings always stay beside the program.
+std::u16string InstalledProgramDir();
+
+// The folder of quorvel.Ini and MetaTags.txt for a program in programDir,
+// ending with a path delimiter: programDir itself when it holds either file
+// already, or when the user can write there and it is not installedDir, the
+// folder a package installs programs into (a copied, portable program);
+// otherwise the user's configuration folder + "quorvel/". Where the system
+// has no such folder (Windows), always programDir.
+std::u16string SettingsFolderFor(const std::u16string& programDir,
+                                 const std::u16string& installedDir = InstalledProgramDir());
+
 
 // The one settings object, owned by the converter.
 extern std::unique_ptr<TConfig> AppConfig;

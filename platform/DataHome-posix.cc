@@ -1,5 +1,5 @@
-// The per-user data folder of the freedesktop rules, from XDG_DATA_HOME or
-// the home folder.
+// The per-user data and configuration folders of the freedesktop rules,
+// from XDG_DATA_HOME and XDG_CONFIG_HOME or the home folder.
 #include "platform/DataHome.h"
 
 #include <pwd.h>
@@ -24,11 +24,14 @@ std::u16string HomeFolder() {
   return u"/";
 }
 
+// A relative value is not meant for us: the desktop's rules say to ignore it.
+std::u16string FromVariable(const char* name, std::u16string_view belowHome) {
+  const char* value = std::getenv(name);
+  if (value && value[0] == '/') return WithDelimiter(FromUtf8(value));
+  return WithDelimiter(HomeFolder()) + std::u16string(belowHome);
+}
+
 }  // namespace
 
-std::u16string UserDataHome() {
-  // A relative value is not meant for us: the desktop's rules say to ignore it.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return WithDelimiter(FromUtf8(data));
-  return WithDelimiter(HomeFolder()) + u".local/share/";
-}
+std::u16string UserDataHome() { return FromVariable("XDG_DATA_HOME", u".local/share/"); }
+std::u16string UserConfigHome() { return FromVariable("XDG_CONFIG_HOME", u".config/"); }

@@ -124,3 +124,14 @@ TEST_F(ConfigTest, RefusedSettingsWriteRaisesAndLeavesMetaTagsUnwritten) {
   EXPECT_THROW(Config.SaveSettings(), ESettingsFileError);
   EXPECT_FALSE(std::filesystem::exists(Dir / "MetaTags.txt"));
 }
+
+TEST_F(ConfigTest, TheHelpPageBesideTheProgramComesBeforeTheInstalledOne) {
+  TTempDir docs;
+  Load();
+  const std::u16string beside = Dir.Dir() + u"quorvel.htm", installed = docs.Dir() + u"quorvel.htm";
+  EXPECT_EQ(TConfig::HelpFileName(docs.Dir()), beside) << "neither there: the one a launch error names";
+  WriteBytes(docs / "quorvel.htm", "installed");
+  EXPECT_EQ(TConfig::HelpFileName(docs.Dir()), installed);
+  WriteBytes(Dir / "quorvel.htm", "beside");
+  EXPECT_EQ(TConfig::HelpFileName(docs.Dir()), beside);
+}
