@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, checks that no layer includes one above it, builds, and runs the
-# whole test suite: a release build (benchmarks built too), a build without Qt
-# (everything but the window), and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then runs every fuzz target a short, fixed
-# number of times on its seeds, and the Windows build's tests under Wine.
+# whole test suite: a release build (benchmarks built too) and its Debian
+# package, a build without Qt (everything but the window), and a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target
+# a short, fixed number of times on its seeds, and the Windows build's tests
+# and programs under Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -11,8 +12,10 @@ bash "$here/scripts/check-layers.sh"
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
-bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON
+bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 ctest --test-dir "$here/build" --output-on-failure -j2
+# The installed layout and the Debian package of the release build.
+bash "$here/scripts/test-package.sh" "$here/build"
 
 # Everything but the window builds and passes without Qt.
 bash "$here/scripts/build.sh" build-core -DQUORVEL_GUI=OFF

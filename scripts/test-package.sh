@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks the installed layout of a build configured with
+# -DCMAKE_INSTALL_PREFIX=/usr: staged with DESTDIR, then as the Debian package
+# that cpack makes. As root, the package is also installed, a file is
+# converted with the installed program, and the package is removed again.
+# Usage: test-package.sh BUILD
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "test-package: $*" >&2
+  exit 1
+}
+
+files=(usr/bin/quorvel usr/bin/verbsmith usr/share/doc/quorvel/quorvel.htm)
+DESTDIR="$work/stage" cmake --install "$build" >/dev/null
+for f in "${files[@]}"; do [ -f "$work/stage/$f" ] || fail "the install puts no $f"; done
+
+rm -f "$build"/quorvel_*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(echo "$build"/quorvel_*_*.deb)
+[ -f "$deb" ] || fail "cpack made no package"
+listed=$(dpkg-deb -c "$deb")
+for f in "${files[@]}"; do grep -q " ./$f\$" <<<"$listed" || fail "$(basename "$deb") holds no $f"; done
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package does not name its Qt dependency"
+echo "test-package: $(basename "$deb") holds ${files[*]}"
+
+if [ "$(id -u)" -ne 0 ] || dpkg-query -W quorvel >/dev/null 2>&1; then
+  echo "test-package: not installing the package (needs root, and no quorvel installed already)"
+  exit 0
+fi
+trap 'dpkg -r quorvel >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+dpkg -i "$deb" >/dev/null
+mkdir -p "$work/home"
+cp "$here/samples/notes.txt" "$work/home/"
+(cd "$work/home" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" quorvel notes.txt </dev/null)
+[ -f "$work/home/notes.html" ] || fail "the installed quorvel wrote no page"
+echo "test-package: the installed quorvel converted a file"
+dpkg -r quorvel >/dev/null
+[ ! -e /usr/bin/quorvel ] || fail "removing the package left /usr/bin/quorvel"
