@@ -14,7 +14,8 @@ fail() {
   exit 1
 }
 
-files=(usr/bin/quorvel usr/bin/verbsmith usr/share/doc/quorvel/quorvel.htm)
+files=(usr/bin/quorvel usr/bin/verbsmith usr/share/doc/quorvel/quorvel.htm usr/share/man/man1/quorvel.1
+  usr/share/man/man1/verbsmith.1)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
 for f in "${files[@]}"; do [ -f "$work/stage/$f" ] || fail "the install puts no $f"; done
 
@@ -38,5 +39,6 @@ cp "$here/samples/notes.txt" "$work/home/"
 (cd "$work/home" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" quorvel notes.txt </dev/null)
 [ -f "$work/home/notes.html" ] || fail "the installed quorvel wrote no page"
 echo "test-package: the installed quorvel converted a file"
+man -P cat quorvel 2>/dev/null | grep -q "quorvel.Ini" || fail "man quorvel shows no page naming quorvel.Ini"
 dpkg -r quorvel >/dev/null
 [ ! -e /usr/bin/quorvel ] || fail "removing the package left /usr/bin/quorvel"
