@@ -14,11 +14,15 @@ inline constexpr std::u16string_view PathDelimiters = u"\\:";
 inline constexpr bool HasDriveRoots = true;
 // Names that differ only in letter case name the same file.
 inline constexpr bool NamesIgnoreCase = true;
+// Whether a name may hold a double quote; where it may not, one in a path
+// given to the program is read as an apostrophe.
+inline constexpr bool NamesMayHoldQuotes = false;
 #else
 inline constexpr char16_t PathDelim = u'/';
 inline constexpr std::u16string_view PathDelimiters = u"/";
 inline constexpr bool HasDriveRoots = false;
 inline constexpr bool NamesIgnoreCase = false;
+inline constexpr bool NamesMayHoldQuotes = true;
 #endif
 
 inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }

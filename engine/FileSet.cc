@@ -20,6 +20,10 @@ std::u16string DoubleToSingleQuotes(std::u16string_view S) {
 
 namespace {
 
+// A path as the file set takes it: double quotes read as apostrophes where
+// no name can hold one, kept where names may.
+std::u16string AsGiven(std::u16string_view S) { return NamesMayHoldQuotes ? std::u16string(S) : DoubleToSingleQuotes(S); }
+
 // The entry name without its extension: everything before the last ".".
 std::u16string BaseName(const std::u16string& name) {
   const size_t dot = name.find_last_of(u'.');
@@ -53,8 +57,8 @@ void ConvertOne(const std::u16string& source, const TFileIdentity* sourceNow, co
 }
 
 void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
-  Source = DoubleToSingleQuotes(Source);
-  Destination = DoubleToSingleQuotes(Destination);
+  Source = AsGiven(Source);
+  Destination = AsGiven(Destination);
   const bool Wildcard = HasWildcards(Source);
   if (Wildcard) MakeFolders(Destination);
 
@@ -99,7 +103,7 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
 void ConvertFiles(std::u16string Source, std::u16string Destination) {
   TRun run;
   TFileIdentity top;
-  const std::u16string folder = ExtractFilePath(DoubleToSingleQuotes(Source));
+  const std::u16string folder = ExtractFilePath(AsGiven(Source));
   if (HasWildcards(Source) && IdentityOf(folder.empty() ? u"." : folder, top)) run.OpenFolders.push_back(top);
   ConvertSet(std::move(Source), std::move(Destination), run);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "common/PathRules.h"
 #include "tests/engine/FileSetTest.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,19 @@ TEST_F(FileSetTest, NothingMatchingConvertsNothingButMakesTheFolder) {
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
-TEST_F(FileSetTest, DoubleQuotesBecomeApostrophes) {
-  Files({"it's.txt"});
-  ConvertFiles(W("it\"s.txt"), W("it\"s.html"));
-  EXPECT_TRUE(fs::exists(Work / "it's.html"));
+TEST_F(FileSetTest, DoubleQuotesAreKeptWhereNamesMayHoldThemAndAreApostrophesElsewhere) {
+  if (NamesMayHoldQuotes) {
+    Files({"it\"s.txt", "it's.txt", "a\"b/x.txt"});
+    ConvertFiles(W("it\"s.txt"), W("it\"s.html"));
+    ConvertFiles(W("a\"b"), W("a\"b.html"));
+    EXPECT_TRUE(fs::exists(Work / "it\"s.html"));
+    EXPECT_FALSE(fs::exists(Work / "it's.html"));
+    EXPECT_TRUE(fs::exists(Work / "a\"b/x.html")) << "a folder with a quote in its name";
+  } else {
+    Files({"it's.txt"});
+    ConvertFiles(W("it\"s.txt"), W("it\"s.html"));
+    EXPECT_TRUE(fs::exists(Work / "it's.html"));
+  }
 }
 
 TEST_F(FileSetTest, PromptAnswers) {
