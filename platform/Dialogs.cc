@@ -29,7 +29,7 @@ class TTextDialogs final : public TDialogBackend {
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
     if (!::isatty(STDIN_FILENO)) return false;
     std::fprintf(stderr,
-                 "%s (Enter keeps it, \"-\" skips the file, Ctrl-D cancels)\n%s [%s]: ", ToUtf8(caption).c_str(),
+                 "%s (Enter or Ctrl-D keeps it, \"-\" skips the file)\n%s [%s]: ", ToUtf8(caption).c_str(),
                  ToUtf8(prompt).c_str(), ToUtf8(value).c_str());
     std::fflush(stderr);
     std::string answer;
