@@ -1,13 +1,12 @@
 #include "platform/Dialogs.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "common/VantrilStrings.h"
 #include "platform/BackendSlot.h"
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ class TTextDialogs final : public TDialogBackend {
   void ShowError(std::u16string_view caption, std::u16string_view text) override { ShowMessage(caption, text); }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
-    if (!::isatty(STDIN_FILENO)) return false;
+    if (!InputIsTerminal()) return false;
     std::fprintf(stderr,
                  "%s (Enter or Ctrl-D keeps it, \"-\" skips the file)\n%s [%s]: ", ToUtf8(caption).c_str(),
                  ToUtf8(prompt).c_str(), ToUtf8(value).c_str());

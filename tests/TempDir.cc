@@ -37,11 +37,12 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(Path_, ec);
 }
 
+std::filesystem::path Utf8Path(std::string_view name) { return std::u8string(name.begin(), name.end()); }
+
 namespace {
 
-// Paths from UTF-8 and back: the narrow strings of std::filesystem are in the
+// Paths back to UTF-16: the narrow strings of std::filesystem are in the
 // system's code page on Windows.
-std::filesystem::path Utf8Path(std::string_view name) { return std::u8string(name.begin(), name.end()); }
 std::u16string Utf16Of(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return FromUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));

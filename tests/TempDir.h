@@ -26,6 +26,10 @@ class TTempDir {
   std::filesystem::path Path_;
 };
 
+// A path from UTF-8 on every system (a narrow string is in the ANSI code
+// page on Windows).
+std::filesystem::path Utf8Path(std::string_view utf8);
+
 // Makes files and folders below root: a name ending with "/" is a folder,
 // any other a file holding "text of " + its name. Missing parents are made.
 void MakeTree(const std::filesystem::path& root, std::initializer_list<const char*> names);

@@ -1,30 +1,7 @@
 // The converter program run for real, as a user, a script or a file manager runs it.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <regex>
-
-#include "tests/ProgramRun.h"
-#include "tests/TempDir.h"
+#include "tests/app/ProgramEntryTest.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class ProgramEntryTest : public ::testing::Test {
- protected:
-  TTempDir Root;
-  fs::path Program = InstallProgram(QUORVEL_EXE, Root / "prog", "quorvel");
-  fs::path Work = Root / "work";
-
-  void SetUp() override { fs::create_directories(Work); }
-  void Settings(std::string_view options) { WriteBytes(Root / "prog/quorvel.Ini", "[Options]\n" + std::string(options)); }
-  void Files(std::initializer_list<const char*> names) { MakeTree(Work, names); }
-  TProgramResult Run(std::vector<std::string> args) { return RunProgramFile(Program, args, Work, Root.Path()); }
-  bool Made(const char* name) { return fs::exists(Work / name); }
-};
-
-}  // namespace
 
 TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
   struct Case {
@@ -44,18 +21,30 @@ TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
       {"any name holding .htm refused", {"notes.htmlish.txt"}, {}, {"notes.htmlish.html"},
        "Invalid File: Cannot convert HTML files.\n"},
       {"refused with three arguments", {"x.htm", "a", "b"}, {}, {}, "Invalid File: Cannot convert HTML files.\n"},
-      {"upper-case HTML is converted", {"PAGE.HTML"}, {"PAGE.html"}, {}, ""},
       {"second argument tested first", {"a.htm", "b.htm"}, {"a.html"}, {}, "Success: a.htm converted to b.htm\n"},
       {"folder tree", {"docs"}, {"docs/README.html", "docs/sub/x.html"}, {"docs.html"}, ""},
       {"quoted pattern into a folder", {"in/*.txt", "out/"}, {"out/a.html", "out/b.html"}, {"out/c.html"}, ""},
+      // Names outside any one code page reach the program unchanged.
+      {"non-ASCII name", {"ñandú/café.txt"}, {"ñandú/café.html"}, {}, ""},
+      {"pattern over non-ASCII names", {"ñandú/*.txt"}, {"ñandú/café.html", "ñandú/日本.html"},
+       {"ñandú/λόγος/x.html"}, ""},
+      {"folder tree of non-ASCII names", {"ñandú"}, {"ñandú/café.html", "ñandú/日本.html", "ñandú/λόγος/x.html"},
+       {}, ""},
+      {"Success names non-ASCII pages", {"ñandú/日本.txt", "λόγος.htm"}, {"日本.html"}, {},
+       "Success: ñandú/日本.txt converted to λόγος.htm\n"},
+      // A path with blanks is one argument, a folder's trailing delimiter included.
+      {"path with blanks", {"my notes/a b.txt"}, {"my notes/a b.html"}, {}, ""},
+      {"folder with blanks as destination", {"notes.txt", "my notes/"}, {"my notes/notes.html"}, {"notes.html"},
+       ""},
   };
   for (const auto& c : cases) {
     fs::remove_all(Work);
-    Files({"notes.txt", "b.txt", "page.html", "notes.htmlish.txt", "x.htm", "PAGE.HTML", "a.htm", "web/",
-           "docs/README", "docs/sub/x.txt", "in/a.txt", "in/b.txt", "in/c.md"});
+    Files({"notes.txt", "b.txt", "page.html", "notes.htmlish.txt", "x.htm", "a.htm", "web/", "docs/README",
+           "docs/sub/x.txt", "in/a.txt", "in/b.txt", "in/c.md", "ñandú/café.txt", "ñandú/日本.txt",
+           "ñandú/λόγος/x.txt", "my notes/a b.txt"});
     const TProgramResult r = Run(c.args);
     EXPECT_EQ(r.ExitCode, 0) << c.name;
-    EXPECT_EQ(r.Err, c.err) << c.name;
+    EXPECT_EQ(r.Err, Native(c.err)) << c.name;
     EXPECT_EQ(r.Out, "") << c.name;
     for (const char* m : c.made) EXPECT_TRUE(Made(m)) << c.name << ": " << m;
     for (const char* m : c.notMade) EXPECT_FALSE(Made(m)) << c.name << ": " << m;
@@ -75,29 +64,6 @@ TEST_F(ProgramEntryTest, NothingMatchingEndsQuietly) {
   EXPECT_EQ(r.Err, "");
 }
 
-TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
-  fs::create_symlink(Work / "gone", Work / "missing.txt");  // listed, but cannot be opened
-  for (std::vector<std::string> args : {std::vector<std::string>{"missing.txt"}, {"missing.txt", "out.html"}}) {
-    const TProgramResult r = Run(args);
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(std::regex_match(r.Err, std::regex("Application Error: Exception EFileOpenError in module quorvel at "
-                                                   "0x[0-9a-f]+\\.\nCannot open file \".*/work/missing.txt\"\\. "
-                                                   "No such file or directory\n")))
-        << r.Err;
-    EXPECT_EQ(r.Err.find("Success"), std::string::npos);
-  }
-}
-
-TEST_F(ProgramEntryTest, UnwritablePageEndsWithFileCreationError) {
-  Files({"a.txt", "plain"});
-  const TProgramResult r = Run({"a.txt", "plain/"});
-  EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Err.find("EFileCreateError"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Cannot create file \"" + (Work / "plain/a.html").string() + "\". Not a directory"),
-            std::string::npos)
-      << r.Err;
-}
-
 TEST_F(ProgramEntryTest, PromptWithoutTerminalConvertsUnderProposedName) {
   Settings("ConfirmFilename=1\n");
   Files({"a.txt"});
@@ -105,16 +71,4 @@ TEST_F(ProgramEntryTest, PromptWithoutTerminalConvertsUnderProposedName) {
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err, "");
   EXPECT_TRUE(Made("a.html"));
-}
-
-TEST_F(ProgramEntryTest, PromptOnTerminalKeepsSkipsAndCancels) {
-  Settings("ConfirmFilename=1\n");
-  Files({"in/a.txt", "in/b.txt", "in/c.txt"});
-  // Enter keeps the proposal, "-" skips the file, end of input cancels (converted as proposed).
-  const TProgramResult r = RunProgramOnTerminal(Program, {"in/*.txt", "out/"}, Work, Root.Path(), "\n-\n\x04");
-  EXPECT_EQ(r.ExitCode, 0) << r.Out;
-  EXPECT_NE(r.Out.find("Enter name to save as [out/a.html]"), std::string::npos) << r.Out;
-  EXPECT_TRUE(Made("out/a.html"));
-  EXPECT_FALSE(Made("out/b.html"));
-  EXPECT_TRUE(Made("c.html"));  // the emptied name left the current folder as destination
 }

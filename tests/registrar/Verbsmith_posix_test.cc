@@ -1,5 +1,5 @@
-// The registrar as a user runs it: the real program, copied into a folder of
-// its own, with its own data folder.
+// The registrar as a user runs it on POSIX: the real program, copied into a
+// folder of its own, with its own data folder for the desktop's entries.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +9,9 @@
 
 #include "platform/Registry.h"
 #include "shell/DesktopEntries.h"
+#include "shell/ProgramNames.h"
 #include "shell/VantrilShell.h"
+#include "tests/ProgramRun.h"
 #include "tests/ScopedEnv.h"
 #include "tests/SpawnWait.h"
 #include "tests/TempDir.h"
@@ -34,7 +36,7 @@ class VerbsmithTest : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(Folder);
-    fs::copy_file(VERBSMITH_EXE, Registrar);
+    fs::copy_file(BuiltProgram(RegistrarFileName), Registrar);
   }
 
   int Run(const std::vector<std::string>& args = {}) {
@@ -61,7 +63,7 @@ TEST_F(VerbsmithTest, RegistersTheConverterBesideItOnceAndIgnoresItsArguments) {
   ASSERT_EQ(Run({"--remove", "/etc/passwd"}), 0) << ReadBytes(Err);
   EXPECT_EQ(ReadBytes(Err), "");
   EXPECT_TRUE(Registered(Folder / "quorvel"));
-  EXPECT_FALSE(Registered(fs::path(VERBSMITH_EXE).parent_path() / "quorvel"));
+  EXPECT_FALSE(Registered(BuiltProgram(RegistrarFileName).parent_path() / "quorvel"));
   EXPECT_NE(ReadBytes(Data / "applications/quorvel.desktop")
                 .find("Exec=" + DesktopExecArgument(U16((Folder / "quorvel").string())) + " %f\n"),
             std::string::npos);

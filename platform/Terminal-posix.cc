@@ -1,0 +1,5 @@
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+bool InputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
