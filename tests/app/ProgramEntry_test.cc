@@ -58,10 +58,88 @@ TEST_F(ProgramEntryTest, UsesItsOwnSettings) {
   EXPECT_NE(ReadPage(Work / "notes.html").find("<html>\r\n"), std::string::npos);
 }
 
-TEST_F(ProgramEntryTest, NothingMatchingEndsQuietly) {
-  const TProgramResult r = Run({"missing.txt"});
-  EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_EQ(r.Err, "");
+TEST_F(ProgramEntryTest, ASourceThatNamesNothingIsAnErrorButAnEmptyPatternIsNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"missing file", {"missing.txt"}, 1},
+      {"missing file into a page", {"missing.txt", "out.html"}, 1},  // and no "Success"
+      {"missing file into a folder", {"missing.txt", "web/"}, 1},
+      {"mistyped folder", {"dcos"}, 1},
+      {"pattern matching nothing", {"*.md"}, 0},
+      {"pattern matching nothing into a page", {"*.md", "out.htm"}, 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Work);
+    Files({"notes.txt", "docs/a.txt", "web/"});
+    const TProgramResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, c.exitCode) << c.name;
+    if (c.exitCode) {
+      EXPECT_NE(r.Err.find("Application Error: Exception EFileOpenError"), std::string::npos) << c.name << r.Err;
+      EXPECT_NE(r.Err.find(InWork(c.args[0].c_str())), std::string::npos) << c.name << r.Err;
+      EXPECT_EQ(r.Err.find("Success"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(r.Err.find("Application Error"), std::string::npos) << c.name << r.Err;
+    }
+  }
+}
+
+TEST_F(ProgramEntryTest, HelpAndVersionUnlessAFileHasThatName) {
+  for (const char* option : {"--help", "-h"}) {
+    const TProgramResult r = Run({option});
+    EXPECT_EQ(r.ExitCode, 0) << option;
+    EXPECT_EQ(r.Out.rfind("Usage: ", 0), 0u) << option << r.Out;
+    EXPECT_NE(r.Out.find("quorvel.Ini"), std::string::npos) << option;
+    EXPECT_EQ(r.Err, "") << option;
+  }
+  const TProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "2.001\n");
+
+  Files({"--help"});
+  const TProgramResult file = Run({"--help"});
+  EXPECT_EQ(file.ExitCode, 0);
+  EXPECT_EQ(file.Out, "");
+  EXPECT_TRUE(Made("--help.html"));
+}
+
+// What a shell makes of an unquoted pattern: every matching name on its own.
+TEST_F(ProgramEntryTest, NamesAShellExpandedAreEachConverted) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<const char*> made, notMade;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"three files", {"a.txt", "b.txt", "c.txt"}, {"a.html", "b.html", "c.html"}, {}, ""},
+      {"files and a folder", {"a.txt", "b.txt", "docs"}, {"a.html", "b.html", "docs/x.html"}, {}, ""},
+      {"a page among them is refused alone", {"a.txt", "b.txt", "page.html"}, {"a.html", "b.html"},
+       {"page.html.html"}, "Invalid File: Cannot convert HTML files.\n"},
+      {"two files", {"a.txt", "b.txt"}, {"a.html", "b.html"}, {}, ""},
+      {"a first page is still refused first", {"page.html", "a.txt", "b.txt"}, {}, {"a.html", "b.html"},
+       "Invalid File: Cannot convert HTML files.\n"},
+      {"an existing folder without its delimiter", {"a.txt", "web"}, {"web/a.html"}, {"a.html"}, ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Work);
+    Files({"a.txt", "b.txt", "c.txt", "page.html", "docs/x.txt", "web/"});
+    const TProgramResult r = Run(c.args);
+    EXPECT_EQ(r.ExitCode, 0) << c.name;
+    EXPECT_EQ(r.Err, c.err) << c.name;
+    for (const char* m : c.made) EXPECT_TRUE(Made(m)) << c.name << ": " << m;
+    for (const char* m : c.notMade) EXPECT_FALSE(Made(m)) << c.name << ": " << m;
+  }
+  // Three arguments that are not all there still mean the window.
+  fs::remove_all(Work);
+  Files({"a.txt"});
+  const TProgramResult r = Run({"a.txt", "b.txt", "c.txt"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("preferences window"), std::string::npos) << r.Err;
+  EXPECT_FALSE(Made("a.html"));
 }
 
 TEST_F(ProgramEntryTest, PromptWithoutTerminalConvertsUnderProposedName) {
