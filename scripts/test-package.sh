@@ -39,6 +39,10 @@ cp "$here/samples/notes.txt" "$work/home/"
 (cd "$work/home" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" quorvel notes.txt </dev/null)
 [ -f "$work/home/notes.html" ] || fail "the installed quorvel wrote no page"
 echo "test-package: the installed quorvel converted a file"
+# An installed program keeps its settings in the user's configuration folder.
+help=$(env -u XDG_CONFIG_HOME HOME="$work/home" quorvel --help)
+grep -q "Settings: $work/home/.config/quorvel/quorvel.Ini" <<<"$help" || fail "quorvel --help said: $help"
+grep -q "/usr/share/doc/quorvel/quorvel.htm" <<<"$help" || fail "the installed help page is not found: $help"
 man -P cat quorvel 2>/dev/null | grep -q "quorvel.Ini" || fail "man quorvel shows no page naming quorvel.Ini"
 dpkg -r quorvel >/dev/null
 [ ! -e /usr/bin/quorvel ] || fail "removing the package left /usr/bin/quorvel"
