@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/ColorSelector.h"
@@ -43,6 +44,18 @@ struct TPrefs : TProgramFolder {
   TColorSelector* Selector(const char* name) { return C<TColorSelector>(name); }
   QComboBox* TitleSize() { return C<QComboBox>("cbotitleSize"); }
   void Ok() { C<QPushButton>("bbtnOK")->click(); }
+  // Makes the window the active one, as a click on it does, so that keys
+  // reach its focused control.
+  void Activate() {
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  // Presses Tab until target has the focus, as a user does.
+  bool TabTo(QWidget* target) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+  }
   void Cancel() { C<QPushButton>("bbtnCancel")->click(); }
   // Picks a palette cell of a selector, as a click in its popup does.
   void PickPalette(const char* selector, const char* html) {
@@ -217,6 +230,36 @@ TEST(Prefs, EnterInTheMemoIsANewLineAndEscapeCancels) {
   EXPECT_FALSE(p.Form->isVisible());
   EXPECT_EQ(memo->toPlainText(), "");  // Cancel reloaded the controls
   EXPECT_FALSE(std::filesystem::exists(p.Ini()));
+}
+
+TEST(Prefs, ReturnPressesTheFocusedButtonOrElseOk) {
+  struct TCase {
+    const char* Focus;  // the control tabbed to; "edit" is the template file's field
+    Qt::Key Key;
+    bool Saved;      // OK pressed
+    bool Open;       // the window still shows
+    size_t Helped;   // help pages asked for
+  };
+  const TCase cases[] = {
+      {"bbtnCancel", Qt::Key_Return, false, false, 0},  {"bbtnCancel", Qt::Key_Enter, false, false, 0},
+      {"bbtnHelp", Qt::Key_Return, false, true, 1},     {"bbtnOK", Qt::Key_Return, true, false, 0},
+      {"chkPre", Qt::Key_Return, true, false, 0},       {"chkPre", Qt::Key_Enter, true, false, 0},
+      {"edtConversionMacro", Qt::Key_Return, true, false, 0}, {"edit", Qt::Key_Return, true, false, 0},
+      {"cbotitleSize", Qt::Key_Return, true, false, 0}, {"bbtnCancel", Qt::Key_Escape, false, false, 0},
+      {"chkPre", Qt::Key_Escape, false, false, 0},      {"edtConversionMacro", Qt::Key_Escape, false, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Focus) + " " + QTest::toString(c.Key));
+    TPrefs p;
+    p.Activate();
+    QWidget* target = std::string(c.Focus) == "edit" ? p.C<TFileNameEdit>("edtTemplateFileName")->Edit()
+                                                     : p.C<QWidget>(c.Focus);
+    ASSERT_TRUE(p.TabTo(target));
+    QTest::keyClick(target, c.Key);
+    EXPECT_EQ(std::filesystem::exists(p.Ini()), c.Saved);
+    EXPECT_EQ(p.Form->isVisible(), c.Open);
+    EXPECT_EQ(p.Shell->Requests.size(), c.Helped);
+  }
 }
 
 TEST(Prefs, CloseBoxSavesNothing) {
