@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <exception>
@@ -63,6 +64,15 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   FontDialog1->setObjectName("FontDialog1");
 
   ui->rgFormat->SetItems({tr("Line Breaks"), tr("Paragraphs")}, 2);
+  // The group's buttons are made after the form's tab order was set: put
+  // them where the group stands, between the program settings and the
+  // template settings.
+  QWidget* before = ui->chkLinksInNewWindow;
+  for (int i = 0; i < ui->rgFormat->Count(); ++i) {
+    QWidget::setTabOrder(before, ui->rgFormat->Item(i));
+    before = ui->rgFormat->Item(i);
+  }
+  QWidget::setTabOrder(before, ui->edtConversionMacro);
   // At creation the title size shows "H4" with no item selected.
   ui->cbotitleSize->setCurrentIndex(-1);
   ui->cbotitleSize->setEditText(QStringLiteral("H4"));

@@ -262,6 +262,39 @@ TEST(Prefs, ReturnPressesTheFocusedButtonOrElseOk) {
   }
 }
 
+TEST(Prefs, TabFollowsTheLayout) {
+  TPrefs p("Colors=1\nDefaultFont=0\n");  // every control enabled
+  p.Activate();
+  auto* format = p.C<TRadioGroup>("rgFormat");
+  std::vector<QWidget*> order;
+  for (const char* name : {"chkConfirmFN", "chkHTMLLink", "chkFirstLineTitle", "chkPre", "chkDefaults", "chkUpper",
+                           "chkLinksInNewWindow"})
+    order.push_back(p.C<QWidget>(name));
+  order.push_back(format->Item(format->ItemIndex()));  // the group's selected button
+  order.push_back(p.C<QWidget>("edtConversionMacro"));
+  order.push_back(p.C<TFileNameEdit>("edtTemplateFileName")->Edit());
+  for (const char* name : {"chkColors", "ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited",
+                           "cbotitleSize", "chkDefaultFont", "edtFont", "spdbtnFont", "memMeta", "bbtnOK",
+                           "bbtnCancel", "bbtnHelp"})
+    order.push_back(p.C<QWidget>(name));
+  auto name = [](QWidget* w) {
+    if (!w) return QString("none");
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return radio->text();
+    return w->objectName();
+  };
+  const std::pair<Qt::KeyboardModifiers, int> directions[] = {{Qt::NoModifier, 1}, {Qt::ShiftModifier, -1}};
+  for (auto [modifiers, step] : directions) {
+    SCOPED_TRACE(step);
+    order.front()->setFocus(Qt::OtherFocusReason);
+    for (size_t i = 0; i < order.size(); ++i) {
+      const size_t at = step > 0 ? i : (order.size() - i) % order.size();
+      EXPECT_EQ(name(QApplication::focusWidget()), name(order[at])) << i;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    }
+    EXPECT_EQ(name(QApplication::focusWidget()), name(order.front())) << "round";
+  }
+}
+
 TEST(Prefs, CloseBoxSavesNothing) {
   TPrefs p;
   p.Check("chkPre")->setChecked(true);
