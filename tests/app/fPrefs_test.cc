@@ -12,18 +12,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/ColorSelector.h"
 #include "app/FileNameEdit.h"
 #include "app/FontDialog.h"
 #include "app/RadioGroup.h"
 #include "engine/Config.h"
+#include "platform/qt/QtDialogs.h"
 #include "tests/app/GuiTest.h"
 
 namespace {
@@ -493,6 +498,64 @@ TEST(Prefs, HelpOpensThePageBesideTheProgram) {
   EXPECT_EQ(p.Shell->Requests[0], U8(p.Dir.Dir()) + "quorvel.htm");
   ASSERT_EQ(p.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(p.Dialogs->Boxes[0].Caption, "Launch Error");
+  EXPECT_TRUE(p.Dialogs->Boxes[0].Notice);
+  EXPECT_TRUE(p.Form->isVisible());
+}
+
+// The real Qt boxes in place of the recorded ones, for the guard's life.
+struct TQtBoxes {
+  std::unique_ptr<TDialogBackend> Previous = SetDialogBackend(MakeQtDialogs());
+  ~TQtBoxes() { SetDialogBackend(std::move(Previous)); }
+};
+
+TEST(Prefs, LaunchErrorBlocksNothingAndStaysAboveTheWindow) {
+  TPrefs p;
+  TQtBoxes boxes;
+  p.Shell->Code = ShellNoAssociation;
+  p.Activate();
+  // A modal box would stop the click below: note it and answer it, so the
+  // test fails instead of hanging.
+  bool modal = false;
+  QTimer modalWatch;
+  QObject::connect(&modalWatch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      modal = true;
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  modalWatch.start(5);
+  QPointer<QMessageBox> notice;
+  QEventLoop loop;  // the window's event loop, as the program runs it
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(p.C<QPushButton>("bbtnHelp"), Qt::LeftButton);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) notice = box;
+    loop.quit();
+  });
+  loop.exec();
+  modalWatch.stop();
+  EXPECT_FALSE(modal);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->windowTitle(), "Launch Error");
+  EXPECT_EQ(notice->text().toStdString(), "Could not launch " + U8(p.Dir.Dir()) + "quorvel.htm");
+  EXPECT_EQ(notice->parent(), nullptr);
+  EXPECT_FALSE(notice->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(notice->windowHandle());
+  EXPECT_EQ(notice->windowHandle()->transientParent(), p.Form->windowHandle());
+
+  // The window takes clicks and keys meanwhile.
+  QCheckBox* pre = p.Check("chkPre");
+  QTest::mouseClick(pre, Qt::LeftButton, {}, QPoint(6, pre->height() / 2));
+  EXPECT_TRUE(pre->isChecked());
+  QTest::keyClick(pre, Qt::Key_Space);
+  EXPECT_FALSE(pre->isChecked());
+  EXPECT_TRUE(notice->isVisible());
+
+  // Its OK closes and deletes it; the window stays.
+  QTest::mouseClick(notice->button(QMessageBox::Ok), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(notice);
   EXPECT_TRUE(p.Form->isVisible());
 }
 
