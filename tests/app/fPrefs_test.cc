@@ -354,7 +354,7 @@ TEST(Prefs, ColorsGoThroughTheColorNames) {
   // The stored text, the selector's value, and the text OK writes back.
   const std::tuple<const char*, int32_t, const char*> cases[] = {
       {"#FFFFFF", 0xFFFFFF, "#FFFFFF"}, {"#00CC00", 0x008000, "#00CC00"}, {"#CC0000", 0x000080, "#CC0000"},
-      {"#ABCDEF", 0x000000, "#000000"}, {"#ffffff", 0x000000, "#000000"}, {"", 0x000000, "#000000"}};
+      {"#ABCDEF", 0x000000, "#000000"}, {"#ffffff", 0x000000, "#000000"}, {"", 0xFFFFFF, "#FFFFFF"}};
   for (auto [stored, value, saved] : cases) {
     SCOPED_TRACE(stored);
     TPrefs p(std::string("Background=") + stored + "\n");
@@ -373,11 +373,51 @@ TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
   p.Ok();
   EXPECT_EQ(p.IniValue("Text"), "");
   EXPECT_EQ(p.IniValue("Links"), "#00CC00");
-  EXPECT_EQ(p.IniValue("Active"), "");
-  TConfig reread;  // the next run reads the empty texts back as empty
+  EXPECT_EQ(p.IniValue("Active"), "#FF0000");  // Automatic: the first-run color
+  TConfig reread;  // the next run reads the empty text back as empty
   reread.Initialize(p.Dir.Dir());
   EXPECT_EQ(reread.TextColor, u"");
-  EXPECT_EQ(reread.ActiveColor, u"");
+  EXPECT_EQ(reread.ActiveColor, u"#FF0000");
+}
+
+// Each selector, its key, and its first-run color as value and text.
+struct TFirstRunColor {
+  const char* Selector;
+  const char* Key;
+  int32_t Value;
+  const char* Text;
+};
+constexpr TFirstRunColor kFirstRunColors[] = {
+    {"ccboBack", "Background", 0xFFFFFF, "#FFFFFF"}, {"ccboText", "Text", 0x000000, "#000000"},
+    {"ccboLinks", "Links", 0xFF0000, "#0000FF"},     {"ccboActive", "Active", 0x0000FF, "#FF0000"},
+    {"ccboVisited", "Visited", 0x800080, "#663399"}};
+
+TEST(Prefs, AutomaticGivesEachSelectorsFirstRunColor) {
+  for (const TFirstRunColor& c : kFirstRunColors) {
+    SCOPED_TRACE(c.Key);
+    TPrefs p(std::string("Colors=1\n") + c.Key + "=#00FFFF\n");
+    p.Activate();
+    TColorSelector* selector = p.Selector(c.Selector);
+    EXPECT_NE(selector->SelectedColor(), c.Value);
+    QTest::mouseClick(selector, Qt::LeftButton);
+    ASSERT_TRUE(selector->Popup()->isVisible());
+    auto* automatic = Child<QPushButton>(selector->Popup(), "btnAutomatic");
+    EXPECT_EQ(automatic->toolTip(), QString("The first-run color, ") + c.Text);
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    EXPECT_FALSE(selector->Popup()->isVisible());
+    EXPECT_EQ(selector->SelectedColor(), c.Value);
+    QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
+    EXPECT_EQ(p.IniValue(c.Key), c.Text);
+  }
+}
+
+TEST(Prefs, AnEmptyStoredColorShowsAndSavesTheFirstRunColor) {
+  std::string ini = "Colors=1\n";
+  for (const TFirstRunColor& c : kFirstRunColors) ini += std::string(c.Key) + "=\n";
+  TPrefs p(ini);
+  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.Selector(c.Selector)->SelectedColor(), c.Value) << c.Key;
+  QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
+  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.IniValue(c.Key), c.Text) << c.Key;
 }
 
 TEST(Prefs, MetaTagsKeepTheirLines) {
