@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QFileDialog>
 #include <QFontComboBox>
@@ -254,7 +255,7 @@ TEST(Prefs, ReturnPressesTheFocusedButtonOrElseOk) {
       {"chkPre", Qt::Key_Escape, false, false, 0},      {"edtConversionMacro", Qt::Key_Escape, false, false, 0},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.Focus) + " " + QTest::toString(c.Key));
+    SCOPED_TRACE(std::string(c.Focus) + " " + QKeySequence(c.Key).toString().toStdString());
     TPrefs p;
     p.Activate();
     QWidget* target = std::string(c.Focus) == "edit" ? p.C<TFileNameEdit>("edtTemplateFileName")->Edit()
