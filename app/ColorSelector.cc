@@ -65,6 +65,11 @@ void TColorSelector::SetSelectedColor(int32_t color) {
   emit SelectedColorChanged(color);
 }
 
+void TColorSelector::SetAutomaticColor(int32_t color, const QString& toolTip) {
+  AutomaticColor_ = color;
+  Automatic_->setToolTip(toolTip);
+}
+
 void TColorSelector::BuildPopup() {
   Popup_ = new QFrame(this, Qt::Popup);
   Popup_->setObjectName("ColorPopup");
@@ -73,10 +78,11 @@ void TColorSelector::BuildPopup() {
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(4);
 
-  auto* automatic = new QPushButton(tr("Automatic"), Popup_);
-  automatic->setObjectName("btnAutomatic");
-  connect(automatic, &QPushButton::clicked, this, [this] { Pick(ColorNone); });
-  column->addWidget(automatic);
+  Automatic_ = new QPushButton(tr("Automatic"), Popup_);
+  Automatic_->setObjectName("btnAutomatic");
+  Automatic_->setToolTip(tr("No color"));
+  connect(Automatic_, &QPushButton::clicked, this, [this] { Pick(AutomaticColor_); });
+  column->addWidget(Automatic_);
 
   auto* grid = new QGridLayout;
   grid->setSpacing(2);

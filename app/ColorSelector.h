@@ -6,14 +6,16 @@
 #include <cstdint>
 
 class QFrame;
+class QPushButton;
 
 // Picks one color value (0x00BBGGRR); ColorNone stands for no color.
+// "Automatic" picks the selector's automatic color, no color unless set.
 class TColorSelector : public QAbstractButton {
   Q_OBJECT
   Q_PROPERTY(int SelectedColor READ SelectedColor WRITE SetSelectedColor NOTIFY SelectedColorChanged)
 
  public:
-  // The value for no color, the one "Automatic" gives.
+  // The value for no color, what "Automatic" gives unless told otherwise.
   static constexpr int32_t ColorNone = 0x1FFFFFFF;
   static constexpr int PaletteRows = 5;
   static constexpr int PaletteColumns = 8;
@@ -24,6 +26,10 @@ class TColorSelector : public QAbstractButton {
 
   int32_t SelectedColor() const { return SelectedColor_; }
   void SetSelectedColor(int32_t color);
+
+  // The color "Automatic" picks, and the tool tip that says which it is.
+  int32_t AutomaticColor() const { return AutomaticColor_; }
+  void SetAutomaticColor(int32_t color, const QString& toolTip);
 
   // The popup window, a child of the selector (its buttons are found by name).
   QFrame* Popup() const { return Popup_; }
@@ -49,5 +55,7 @@ class TColorSelector : public QAbstractButton {
   void Pick(int32_t color);
 
   int32_t SelectedColor_ = ColorNone;
+  int32_t AutomaticColor_ = ColorNone;
   QFrame* Popup_ = nullptr;
+  QPushButton* Automatic_ = nullptr;
 };

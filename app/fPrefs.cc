@@ -4,11 +4,14 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <array>
 #include <exception>
 
 #include "app/ColorNames.h"
+#include "app/ColorSelector.h"
 #include "app/FontDialog.h"
 #include "common/Errors.h"
 #include "engine/Config.h"
@@ -51,6 +54,28 @@ QIcon FontGlyph() {
   return QIcon(glyph);
 }
 
+// A color selector, the option it stands for, and that option's key.
+struct TColorControl {
+  TColorSelector* Selector;
+  std::u16string TConfig::*Value;
+  const TTextKey* Key;
+};
+
+std::array<TColorControl, 5> ColorControls(const Ui::TfrmPrefs& ui) {
+  namespace Keys = SettingsKeys;
+  return {{{ui.ccboBack, &TConfig::BackgroundColor, &Keys::Background},
+           {ui.ccboText, &TConfig::TextColor, &Keys::Text},
+           {ui.ccboLinks, &TConfig::LinkColor, &Keys::Links},
+           {ui.ccboActive, &TConfig::ActiveColor, &Keys::Active},
+           {ui.ccboVisited, &TConfig::VisitedColor, &Keys::Visited}}};
+}
+
+// A stored color's selector value; an empty text (no color) shows as the
+// option's first-run color, not as the black that no match gives.
+int32_t StoredColor(const std::u16string& text, const TTextKey& key) {
+  return HtmlToColor(text.empty() ? key.Default : std::u16string_view(text));
+}
+
 }  // namespace
 
 TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPrefs>()) {
@@ -63,9 +88,20 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   FontDialog1->setObjectName("FontDialog1");
 
   ui->rgFormat->SetItems({tr("Line Breaks"), tr("Paragraphs")}, 2);
+  // The group's buttons are made after the form's tab order was set: put
+  // them where the group stands, between the program settings and the
+  // template settings.
+  QWidget* before = ui->chkLinksInNewWindow;
+  for (int i = 0; i < ui->rgFormat->Count(); ++i) {
+    QWidget::setTabOrder(before, ui->rgFormat->Item(i));
+    before = ui->rgFormat->Item(i);
+  }
+  QWidget::setTabOrder(before, ui->edtConversionMacro);
   // At creation the title size shows "H4" with no item selected.
   ui->cbotitleSize->setCurrentIndex(-1);
   ui->cbotitleSize->setEditText(QStringLiteral("H4"));
+  for (const TColorControl& c : ColorControls(*ui))
+    c.Selector->SetAutomaticColor(HtmlToColor(c.Key->Default), tr("The first-run color, %1").arg(Q(c.Key->Default)));
   ui->spdbtnFont->setIcon(FontGlyph());
   ui->bbtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -125,11 +161,7 @@ void TfrmPrefs::LoadSettings() {
   ui->chkUpper->setChecked(config.UpperCaseTags);
   ui->chkLinksInNewWindow->setChecked(config.LinksInNewWindow);
 
-  ui->ccboBack->SetSelectedColor(HtmlToColor(config.BackgroundColor));
-  ui->ccboText->SetSelectedColor(HtmlToColor(config.TextColor));
-  ui->ccboLinks->SetSelectedColor(HtmlToColor(config.LinkColor));
-  ui->ccboActive->SetSelectedColor(HtmlToColor(config.ActiveColor));
-  ui->ccboVisited->SetSelectedColor(HtmlToColor(config.VisitedColor));
+  for (const TColorControl& c : ColorControls(*ui)) c.Selector->SetSelectedColor(StoredColor(config.*c.Value, *c.Key));
 
   ui->rgFormat->SetItemIndex(FormatItem(config.Formatting));
   FontDialog1->SetFont(*config.Font);
@@ -150,11 +182,7 @@ void TfrmPrefs::SaveSettings() {
   config.DefaultFont = ui->chkDefaultFont->isChecked();
   config.UpperCaseTags = ui->chkUpper->isChecked();
   config.LinksInNewWindow = ui->chkLinksInNewWindow->isChecked();
-  config.BackgroundColor = ColorToHtml(ui->ccboBack->SelectedColor());
-  config.TextColor = ColorToHtml(ui->ccboText->SelectedColor());
-  config.LinkColor = ColorToHtml(ui->ccboLinks->SelectedColor());
-  config.ActiveColor = ColorToHtml(ui->ccboActive->SelectedColor());
-  config.VisitedColor = ColorToHtml(ui->ccboVisited->SelectedColor());
+  for (const TColorControl& c : ColorControls(*ui)) config.*c.Value = ColorToHtml(c.Selector->SelectedColor());
   config.Formatting = uint16_t(qMax(ui->rgFormat->ItemIndex(), 0));
   *config.Font = FontDialog1->Font();
   config.ConversionMacro = ui->edtConversionMacro->text().toStdU16String();
@@ -223,11 +251,7 @@ void TfrmPrefs::chkDefaultsClick() {
   font.Name = Keys::Font.Default;
   font.Size = kFontSize;
   FontDialog1->SetFont(font);
-  ui->ccboBack->SetSelectedColor(HtmlToColor(Keys::Background.Default));
-  ui->ccboText->SetSelectedColor(HtmlToColor(Keys::Text.Default));
-  ui->ccboLinks->SetSelectedColor(HtmlToColor(Keys::Links.Default));
-  ui->ccboActive->SetSelectedColor(HtmlToColor(Keys::Active.Default));
-  ui->ccboVisited->SetSelectedColor(HtmlToColor(Keys::Visited.Default));
+  for (const TColorControl& c : ColorControls(*ui)) c.Selector->SetSelectedColor(HtmlToColor(c.Key->Default));
   ui->rgFormat->SetItemIndex(FormatItem(Keys::Format.Default));
   ui->edtConversionMacro->clear();
   ui->memMeta->clear();

@@ -24,6 +24,7 @@ class TTextDialogs final : public TDialogBackend {
     std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
   }
   void ShowError(std::u16string_view caption, std::u16string_view text) override { ShowMessage(caption, text); }
+  void ShowNotice(std::u16string_view caption, std::u16string_view text) override { ShowMessage(caption, text); }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
     if (!InputIsTerminal()) return false;
@@ -54,6 +55,7 @@ std::unique_ptr<TDialogBackend> MakeTextDialogs() { return std::make_unique<TTex
 
 void ShowMessage(std::u16string_view caption, std::u16string_view text) { Current().ShowMessage(caption, text); }
 void ShowError(std::u16string_view caption, std::u16string_view text) { Current().ShowError(caption, text); }
+void ShowNotice(std::u16string_view caption, std::u16string_view text) { Current().ShowNotice(caption, text); }
 bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) {
   return Current().InputQuery(caption, prompt, value);
 }

@@ -1,4 +1,4 @@
-// The modal boxes and the text prompt that the program shows, behind one
+// The boxes and the text prompt that the program shows, behind one
 // seam: a backend draws them (real windows, the terminal, or a test's
 // scripted answers), and every caller goes through the functions below.
 #pragma once
@@ -15,6 +15,11 @@ class TDialogBackend {
   virtual void ShowMessage(std::u16string_view caption, std::u16string_view text) = 0;
   // The same with the error icon.
   virtual void ShowError(std::u16string_view caption, std::u16string_view text) = 0;
+  // A box like ShowMessage's that blocks no window: while a window's event
+  // loop runs, the call comes back at once and the box stays up, above the
+  // window that asked for it, until its OK. Outside an event loop (the
+  // command-line forms) it is ShowMessage's box, which waits for its OK.
+  virtual void ShowNotice(std::u16string_view caption, std::u16string_view text) = 0;
   // The text-input dialog: value comes in as the proposal (shown selected)
   // and goes out as the edited text. False on Cancel, value then unchanged.
   virtual bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) = 0;
@@ -31,4 +36,5 @@ std::unique_ptr<TDialogBackend> MakeTextDialogs();
 
 void ShowMessage(std::u16string_view caption, std::u16string_view text);
 void ShowError(std::u16string_view caption, std::u16string_view text);
+void ShowNotice(std::u16string_view caption, std::u16string_view text);
 bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value);

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +22,37 @@
 extern char** environ;
 
 namespace {
+
+// How long the opener may take to tell a failure: on a desktop it hands the
+// file on and ends at once; where it runs the viewer itself it would not
+// end before the viewer does, and is then taken as started.
+constexpr std::chrono::milliseconds kOpenerVerdictTime{400};
+
+// The status of a child that ends within patience (-1 when its status could
+// not be had); nothing while it still runs. Either way a thread of its own
+// reaps exactly this child whenever it ends, so it never lingers as a zombie
+// and no other child's status is taken.
+std::optional<int> ReapInBackground(pid_t pid, std::chrono::milliseconds patience) {
+  std::promise<int> ended;
+  std::future<int> status = ended.get_future();
+  try {
+    std::thread([pid, ended = std::move(ended)]() mutable {
+      int code = 0;
+      while (::waitpid(pid, &code, 0) < 0) {
+        if (errno != EINTR) {
+          code = -1;
+          break;
+        }
+      }
+      ended.set_value(code);
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the child is reaped by the system when we end.
+    return std::nullopt;
+  }
+  if (status.wait_for(patience) != std::future_status::ready) return std::nullopt;
+  return status.get();
+}
 
 // An executable regular file that the system can run itself: a binary, or a
 // script naming its interpreter. Other files with execute rights (documents
@@ -78,17 +112,8 @@ int StartProgram(const std::string& path) {
   pid_t pid;
   const int err = posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv, environ);
   if (err != 0) return CodeOfErrno(err);
-  // Nobody waits for the program; a thread of its own reaps exactly this
-  // child when it ends, so it never lingers as a zombie and no other child's
-  // status is taken.
-  try {
-    std::thread([pid] {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the child is reaped by the system when we end.
-  }
+  // Nobody waits for the program.
+  ReapInBackground(pid, std::chrono::milliseconds::zero());
   return ShellOk;
 }
 
@@ -98,11 +123,12 @@ int OpenDocument(const std::string& path) {
   char* argv[] = {program, const_cast<char*>(path.c_str()), nullptr};
   pid_t pid;
   if (posix_spawnp(&pid, program, nullptr, attr.Get(), argv, environ) != 0) return ShellNoAssociation;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return ShellNoAssociation;
-  }
-  if (!WIFEXITED(status)) return ShellNoAssociation;
+  // The opener may run the viewer in the foreground: wait only a moment for
+  // its verdict, never for the viewer.
+  const std::optional<int> ended = ReapInBackground(pid, kOpenerVerdictTime);
+  if (!ended) return ShellOk;
+  const int status = *ended;
+  if (status < 0 || !WIFEXITED(status)) return ShellNoAssociation;
   switch (WEXITSTATUS(status)) {
     case 0:
       return ShellOk;

@@ -30,7 +30,9 @@ std::unique_ptr<TShellBackend> SetShellBackend(std::unique_ptr<TShellBackend> ba
 // (an executable file that is a binary or starts with "#!") is started
 // directly, with no shell and no arguments, and reaped in the background;
 // anything else goes to `xdg-open` with its absolute path as the one
-// argument, and xdg-open's exit code decides. On Windows: the shell's
+// argument, and xdg-open's exit code decides when it ends within a few
+// hundred milliseconds; one still running then (a viewer it runs in the
+// foreground) counts as started and is reaped in the background. On Windows: the shell's
 // default verb, its failures turned into the codes above (0 for others).
 std::unique_ptr<TShellBackend> MakeDesktopShell();
 

@@ -115,6 +115,10 @@ class TWindowsDialogs final : public TDialogBackend {
   void ShowError(std::u16string_view caption, std::u16string_view text) override {
     if (!Box(caption, text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowError(caption, text);
   }
+  // The system's box without an owner disables no window already.
+  void ShowNotice(std::u16string_view caption, std::u16string_view text) override {
+    if (!Box(caption, text, MB_OK)) Fallback->ShowNotice(caption, text);
+  }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
     TDialogTemplate dialog(caption, 240, 68, 4);

@@ -43,6 +43,7 @@ void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Ve
 
 bool LaunchFile(const std::u16string& FileName) {
   if (ShellOpenDefault(FileName) > ShellErrorLimit) return true;
-  ShowMessage(u"Launch Error", u"Could not launch " + FileName);
+  // The box blocks none of the program's windows.
+  ShowNotice(u"Launch Error", u"Could not launch " + FileName);
   return false;
 }

@@ -15,5 +15,6 @@ bool IsContextVerbRegistered(const std::u16string& ExePath, const std::u16string
 void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb);
 
 // Opens FileName with its default action without waiting. On failure shows
-// "Could not launch " + FileName under "Launch Error" and returns false.
+// "Could not launch " + FileName under "Launch Error" in a box that blocks
+// no window (ShowNotice) and returns false.
 bool LaunchFile(const std::u16string& FileName);

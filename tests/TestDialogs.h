@@ -16,6 +16,7 @@ class TTestDialogs final : public TDialogBackend {
   struct TBox {
     std::string Caption, Text;
     bool Error = false;
+    bool Notice = false;  // a box that blocks no window
   };
   struct TPrompt {
     std::string Caption, Prompt, Proposed;
@@ -35,5 +36,6 @@ class TTestDialogs final : public TDialogBackend {
 
   void ShowMessage(std::u16string_view caption, std::u16string_view text) override;
   void ShowError(std::u16string_view caption, std::u16string_view text) override;
+  void ShowNotice(std::u16string_view caption, std::u16string_view text) override;
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override;
 };

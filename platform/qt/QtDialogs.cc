@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
+#include <QWindow>
 
 #include "platform/Display.h"
 
@@ -20,7 +22,8 @@ QString ToQString(std::u16string_view s) { return QString::fromUtf16(s.data(), q
 // The longest text the prompt accepts.
 constexpr int kMaxInputLength = 255;
 
-// Draws the boxes and the prompt as modal Qt dialogs without an owner.
+// Draws the boxes and the prompt as Qt dialogs without an owner, modal but
+// for the notice shown from a running event loop.
 class TQtDialogs final : public TDialogBackend {
  public:
   void ShowMessage(std::u16string_view caption, std::u16string_view text) override {
@@ -28,6 +31,25 @@ class TQtDialogs final : public TDialogBackend {
   }
   void ShowError(std::u16string_view caption, std::u16string_view text) override {
     Box(QMessageBox::Critical, caption, text);
+  }
+  void ShowNotice(std::u16string_view caption, std::u16string_view text) override {
+    EnsureApplication();
+    // Only a running event loop keeps a box that blocks nothing on screen;
+    // without one it would vanish unseen as the program ends.
+    if (QThread::currentThread()->loopLevel() == 0) {
+      Box(QMessageBox::NoIcon, caption, text);
+      return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // No owner, so no window is disabled or closes it; the window that asked
+    // keeps it on top as its transient.
+    if (QWidget* asking = QApplication::activeWindow(); asking && asking->windowHandle()) {
+      box->winId();
+      box->windowHandle()->setTransientParent(asking->windowHandle());
+    }
+    box->show();
   }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {

@@ -18,5 +18,5 @@ QApplication& EnsureApplication();
 // later dialog makes a new one. ReleaseToolkit calls it.
 void ReleaseApplication();
 
-// Modal Qt boxes and the text prompt; creates the application on first use.
+// Qt boxes and the text prompt; creates the application on first use.
 std::unique_ptr<TDialogBackend> MakeQtDialogs();

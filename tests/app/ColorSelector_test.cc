@@ -62,12 +62,18 @@ TEST(ColorSelector, KeysOpenAndEscapeClosesWithoutAChoice) {
   EXPECT_EQ(selector.SelectedColor(), 0x00FF00);
 }
 
-TEST(ColorSelector, AutomaticGivesNoColor) {
+TEST(ColorSelector, AutomaticGivesNoColorOrTheOneItWasTold) {
   TestApp();
   TColorSelector selector;
   selector.SetSelectedColor(0x123456);
   Child<QPushButton>(selector.Popup(), "btnAutomatic")->click();
   EXPECT_EQ(selector.SelectedColor(), TColorSelector::ColorNone);
+
+  // One told its automatic color gives that, and names it in the tool tip.
+  selector.SetAutomaticColor(0xFFFFFF, "White");
+  Child<QPushButton>(selector.Popup(), "btnAutomatic")->click();
+  EXPECT_EQ(selector.SelectedColor(), 0xFFFFFF);
+  EXPECT_EQ(Child<QPushButton>(selector.Popup(), "btnAutomatic")->toolTip(), "White");
 }
 
 TEST(ColorSelector, MoreColorsAsksTheColorDialog) {

@@ -5,7 +5,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "tests/app/GuiTest.h"
 
@@ -30,6 +32,41 @@ TEST(QtDialogs, BoxesHaveOneOkButtonAndTheirIcon) {
     else
       dialogs->ShowMessage(u"Caption", u"Text ü");
   }
+}
+
+TEST(QtDialogs, NoticeWaitsForItsOkOnlyOutsideAnEventLoop) {
+  TestApp();
+  auto dialogs = MakeQtDialogs();
+  // Outside an event loop, as the command-line forms show it: the box
+  // waits for OK, so the program cannot end before it is seen.
+  bool modal = false;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    modal = true;
+    EXPECT_EQ(box->windowTitle(), "Caption");
+    box->buttons().value(0)->click();
+  });
+  dialogs->ShowNotice(u"Caption", u"Text");
+  EXPECT_TRUE(modal);
+
+  // From a running event loop the call comes back with the box up.
+  QPointer<QMessageBox> notice;
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    dialogs->ShowNotice(u"Caption", u"Text ü");
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) notice = box;
+    loop.quit();
+  });
+  loop.exec();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->text(), "Text ü");
+  EXPECT_EQ(notice->icon(), QMessageBox::NoIcon);
+  EXPECT_EQ(notice->buttons().size(), 1);
+  EXPECT_FALSE(notice->isModal());
+  EXPECT_TRUE(notice->testAttribute(Qt::WA_DeleteOnClose));
+  notice->buttons().value(0)->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(notice);
 }
 
 TEST(QtDialogs, InputQuery) {

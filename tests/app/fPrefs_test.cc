@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QFileDialog>
 #include <QFontComboBox>
@@ -12,17 +13,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/ColorSelector.h"
 #include "app/FileNameEdit.h"
 #include "app/FontDialog.h"
 #include "app/RadioGroup.h"
 #include "engine/Config.h"
+#include "platform/qt/QtDialogs.h"
 #include "tests/app/GuiTest.h"
 
 namespace {
@@ -43,6 +50,18 @@ struct TPrefs : TProgramFolder {
   TColorSelector* Selector(const char* name) { return C<TColorSelector>(name); }
   QComboBox* TitleSize() { return C<QComboBox>("cbotitleSize"); }
   void Ok() { C<QPushButton>("bbtnOK")->click(); }
+  // Makes the window the active one, as a click on it does, so that keys
+  // reach its focused control.
+  void Activate() {
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  // Presses Tab until target has the focus, as a user does.
+  bool TabTo(QWidget* target) {
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+  }
   void Cancel() { C<QPushButton>("bbtnCancel")->click(); }
   // Picks a palette cell of a selector, as a click in its popup does.
   void PickPalette(const char* selector, const char* html) {
@@ -219,6 +238,69 @@ TEST(Prefs, EnterInTheMemoIsANewLineAndEscapeCancels) {
   EXPECT_FALSE(std::filesystem::exists(p.Ini()));
 }
 
+TEST(Prefs, ReturnPressesTheFocusedButtonOrElseOk) {
+  struct TCase {
+    const char* Focus;  // the control tabbed to; "edit" is the template file's field
+    Qt::Key Key;
+    bool Saved;      // OK pressed
+    bool Open;       // the window still shows
+    size_t Helped;   // help pages asked for
+  };
+  const TCase cases[] = {
+      {"bbtnCancel", Qt::Key_Return, false, false, 0},  {"bbtnCancel", Qt::Key_Enter, false, false, 0},
+      {"bbtnHelp", Qt::Key_Return, false, true, 1},     {"bbtnOK", Qt::Key_Return, true, false, 0},
+      {"chkPre", Qt::Key_Return, true, false, 0},       {"chkPre", Qt::Key_Enter, true, false, 0},
+      {"edtConversionMacro", Qt::Key_Return, true, false, 0}, {"edit", Qt::Key_Return, true, false, 0},
+      {"cbotitleSize", Qt::Key_Return, true, false, 0}, {"bbtnCancel", Qt::Key_Escape, false, false, 0},
+      {"chkPre", Qt::Key_Escape, false, false, 0},      {"edtConversionMacro", Qt::Key_Escape, false, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Focus) + " " + QKeySequence(c.Key).toString().toStdString());
+    TPrefs p;
+    p.Activate();
+    QWidget* target = std::string(c.Focus) == "edit" ? p.C<TFileNameEdit>("edtTemplateFileName")->Edit()
+                                                     : p.C<QWidget>(c.Focus);
+    ASSERT_TRUE(p.TabTo(target));
+    QTest::keyClick(target, c.Key);
+    EXPECT_EQ(std::filesystem::exists(p.Ini()), c.Saved);
+    EXPECT_EQ(p.Form->isVisible(), c.Open);
+    EXPECT_EQ(p.Shell->Requests.size(), c.Helped);
+  }
+}
+
+TEST(Prefs, TabFollowsTheLayout) {
+  TPrefs p("Colors=1\nDefaultFont=0\n");  // every control enabled
+  p.Activate();
+  auto* format = p.C<TRadioGroup>("rgFormat");
+  std::vector<QWidget*> order;
+  for (const char* name : {"chkConfirmFN", "chkHTMLLink", "chkFirstLineTitle", "chkPre", "chkDefaults", "chkUpper",
+                           "chkLinksInNewWindow"})
+    order.push_back(p.C<QWidget>(name));
+  order.push_back(format->Item(format->ItemIndex()));  // the group's selected button
+  order.push_back(p.C<QWidget>("edtConversionMacro"));
+  order.push_back(p.C<TFileNameEdit>("edtTemplateFileName")->Edit());
+  for (const char* name : {"chkColors", "ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited",
+                           "cbotitleSize", "chkDefaultFont", "edtFont", "spdbtnFont", "memMeta", "bbtnOK",
+                           "bbtnCancel", "bbtnHelp"})
+    order.push_back(p.C<QWidget>(name));
+  auto name = [](QWidget* w) {
+    if (!w) return QString("none");
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) return radio->text();
+    return w->objectName();
+  };
+  const std::pair<Qt::KeyboardModifiers, int> directions[] = {{Qt::NoModifier, 1}, {Qt::ShiftModifier, -1}};
+  for (auto [modifiers, step] : directions) {
+    SCOPED_TRACE(step);
+    order.front()->setFocus(Qt::OtherFocusReason);
+    for (size_t i = 0; i < order.size(); ++i) {
+      const size_t at = step > 0 ? i : (order.size() - i) % order.size();
+      EXPECT_EQ(name(QApplication::focusWidget()), name(order[at])) << i;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    }
+    EXPECT_EQ(name(QApplication::focusWidget()), name(order.front())) << "round";
+  }
+}
+
 TEST(Prefs, CloseBoxSavesNothing) {
   TPrefs p;
   p.Check("chkPre")->setChecked(true);
@@ -273,7 +355,7 @@ TEST(Prefs, ColorsGoThroughTheColorNames) {
   // The stored text, the selector's value, and the text OK writes back.
   const std::tuple<const char*, int32_t, const char*> cases[] = {
       {"#FFFFFF", 0xFFFFFF, "#FFFFFF"}, {"#00CC00", 0x008000, "#00CC00"}, {"#CC0000", 0x000080, "#CC0000"},
-      {"#ABCDEF", 0x000000, "#000000"}, {"#ffffff", 0x000000, "#000000"}, {"", 0x000000, "#000000"}};
+      {"#ABCDEF", 0x000000, "#000000"}, {"#ffffff", 0x000000, "#000000"}, {"", 0xFFFFFF, "#FFFFFF"}};
   for (auto [stored, value, saved] : cases) {
     SCOPED_TRACE(stored);
     TPrefs p(std::string("Background=") + stored + "\n");
@@ -292,11 +374,51 @@ TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
   p.Ok();
   EXPECT_EQ(p.IniValue("Text"), "");
   EXPECT_EQ(p.IniValue("Links"), "#00CC00");
-  EXPECT_EQ(p.IniValue("Active"), "");
-  TConfig reread;  // the next run reads the empty texts back as empty
+  EXPECT_EQ(p.IniValue("Active"), "#FF0000");  // Automatic: the first-run color
+  TConfig reread;  // the next run reads the empty text back as empty
   reread.Initialize(p.Dir.Dir());
   EXPECT_EQ(reread.TextColor, u"");
-  EXPECT_EQ(reread.ActiveColor, u"");
+  EXPECT_EQ(reread.ActiveColor, u"#FF0000");
+}
+
+// Each selector, its key, and its first-run color as value and text.
+struct TFirstRunColor {
+  const char* Selector;
+  const char* Key;
+  int32_t Value;
+  const char* Text;
+};
+constexpr TFirstRunColor kFirstRunColors[] = {
+    {"ccboBack", "Background", 0xFFFFFF, "#FFFFFF"}, {"ccboText", "Text", 0x000000, "#000000"},
+    {"ccboLinks", "Links", 0xFF0000, "#0000FF"},     {"ccboActive", "Active", 0x0000FF, "#FF0000"},
+    {"ccboVisited", "Visited", 0x800080, "#663399"}};
+
+TEST(Prefs, AutomaticGivesEachSelectorsFirstRunColor) {
+  for (const TFirstRunColor& c : kFirstRunColors) {
+    SCOPED_TRACE(c.Key);
+    TPrefs p(std::string("Colors=1\n") + c.Key + "=#00FFFF\n");
+    p.Activate();
+    TColorSelector* selector = p.Selector(c.Selector);
+    EXPECT_NE(selector->SelectedColor(), c.Value);
+    QTest::mouseClick(selector, Qt::LeftButton);
+    ASSERT_TRUE(selector->Popup()->isVisible());
+    auto* automatic = Child<QPushButton>(selector->Popup(), "btnAutomatic");
+    EXPECT_EQ(automatic->toolTip(), QString("The first-run color, ") + c.Text);
+    QTest::mouseClick(automatic, Qt::LeftButton);
+    EXPECT_FALSE(selector->Popup()->isVisible());
+    EXPECT_EQ(selector->SelectedColor(), c.Value);
+    QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
+    EXPECT_EQ(p.IniValue(c.Key), c.Text);
+  }
+}
+
+TEST(Prefs, AnEmptyStoredColorShowsAndSavesTheFirstRunColor) {
+  std::string ini = "Colors=1\n";
+  for (const TFirstRunColor& c : kFirstRunColors) ini += std::string(c.Key) + "=\n";
+  TPrefs p(ini);
+  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.Selector(c.Selector)->SelectedColor(), c.Value) << c.Key;
+  QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
+  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.IniValue(c.Key), c.Text) << c.Key;
 }
 
 TEST(Prefs, MetaTagsKeepTheirLines) {
@@ -417,6 +539,64 @@ TEST(Prefs, HelpOpensThePageBesideTheProgram) {
   EXPECT_EQ(p.Shell->Requests[0], U8(p.Dir.Dir()) + "quorvel.htm");
   ASSERT_EQ(p.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(p.Dialogs->Boxes[0].Caption, "Launch Error");
+  EXPECT_TRUE(p.Dialogs->Boxes[0].Notice);
+  EXPECT_TRUE(p.Form->isVisible());
+}
+
+// The real Qt boxes in place of the recorded ones, for the guard's life.
+struct TQtBoxes {
+  std::unique_ptr<TDialogBackend> Previous = SetDialogBackend(MakeQtDialogs());
+  ~TQtBoxes() { SetDialogBackend(std::move(Previous)); }
+};
+
+TEST(Prefs, LaunchErrorBlocksNothingAndStaysAboveTheWindow) {
+  TPrefs p;
+  TQtBoxes boxes;
+  p.Shell->Code = ShellNoAssociation;
+  p.Activate();
+  // A modal box would stop the click below: note it and answer it, so the
+  // test fails instead of hanging.
+  bool modal = false;
+  QTimer modalWatch;
+  QObject::connect(&modalWatch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      modal = true;
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  modalWatch.start(5);
+  QPointer<QMessageBox> notice;
+  QEventLoop loop;  // the window's event loop, as the program runs it
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(p.C<QPushButton>("bbtnHelp"), Qt::LeftButton);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) notice = box;
+    loop.quit();
+  });
+  loop.exec();
+  modalWatch.stop();
+  EXPECT_FALSE(modal);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->windowTitle(), "Launch Error");
+  EXPECT_EQ(notice->text().toStdString(), "Could not launch " + U8(p.Dir.Dir()) + "quorvel.htm");
+  EXPECT_EQ(notice->parent(), nullptr);
+  EXPECT_FALSE(notice->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(notice->windowHandle());
+  EXPECT_EQ(notice->windowHandle()->transientParent(), p.Form->windowHandle());
+
+  // The window takes clicks and keys meanwhile.
+  QCheckBox* pre = p.Check("chkPre");
+  QTest::mouseClick(pre, Qt::LeftButton, {}, QPoint(6, pre->height() / 2));
+  EXPECT_TRUE(pre->isChecked());
+  QTest::keyClick(pre, Qt::Key_Space);
+  EXPECT_FALSE(pre->isChecked());
+  EXPECT_TRUE(notice->isVisible());
+
+  // Its OK closes and deletes it; the window stays.
+  QTest::mouseClick(notice->button(QMessageBox::Ok), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(notice);
   EXPECT_TRUE(p.Form->isVisible());
 }
 

@@ -73,6 +73,39 @@ TEST_F(ShellOpenTest, DocumentsGoToTheOpenerWhoseExitCodeDecides) {
   }
 }
 
+TEST_F(ShellOpenTest, AnOpenerThatKeepsRunningCountsAsStartedAndIsReapedLater) {
+  // An opener that runs the viewer in the foreground: it tells its pid, then
+  // runs until the test lets it go (or for 10 s, so that a launcher that
+  // waits for it fails the test instead of hanging it).
+  const fs::path marker = Dir / "viewing";
+  const fs::path release = Dir / "release";
+  WriteBytes(Dir / "bin/xdg-open",
+             "#!/bin/sh\n"
+             "echo $$ > \"" + marker.string() + ".tmp\"; mv \"" + marker.string() + ".tmp\" \"" +
+                 marker.string() + "\"\n"
+             "i=0; while [ ! -e \"" + release.string() + "\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+             "exit 1\n");
+  WriteBytes(Dir / "page.htm", "<p>");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_GT(Shell->OpenDefault(Dir.U("page.htm")), ShellErrorLimit);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(3));
+  ASSERT_TRUE(Eventually([&] { return fs::exists(marker); }));
+  const std::string pid = ReadBytes(marker).substr(0, ReadBytes(marker).find('\n'));
+  EXPECT_TRUE(fs::exists("/proc/" + pid));
+  WriteBytes(release, "");
+  // Once it ends nothing of it stays behind, not even a zombie.
+  EXPECT_TRUE(Eventually([&] { return !fs::exists("/proc/" + pid); }));
+}
+
+TEST_F(ShellOpenTest, AnOpenerThatFailsAfterAMomentIsStillAFailure) {
+  // No handler found after some looking around: well within the launcher's
+  // patience, the exit code still decides.
+  WriteBytes(Dir / "bin/xdg-open", "#!/bin/sh\nsleep 0.05\nexit 3\n");
+  WriteBytes(Dir / "page.htm", "<p>");
+  EXPECT_EQ(Shell->OpenDefault(Dir.U("page.htm")), ShellNoAssociation);
+}
+
 TEST_F(ShellOpenTest, ARelativeNameReachesTheOpenerAsAnAbsolutePath) {
   WriteBytes(Dir / "-x.htm", "<p>");
   const fs::path before = fs::current_path();

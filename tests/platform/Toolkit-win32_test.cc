@@ -77,6 +77,9 @@ TEST_F(WindowsDialogs, BoxesCloseWithEnter) {
   answered = Answer(L"Application Error", u"", VK_RETURN);
   Dialogs->ShowError(u"Application Error", u"Exception EFOpenError in module Quorvel.exe at 0.\nCannot open");
   EXPECT_TRUE(answered.get());
+  answered = Answer(L"Launch Error", u"", VK_RETURN);
+  Dialogs->ShowNotice(u"Launch Error", u"Could not launch C:\\Quorvel\\quorvel.htm");
+  EXPECT_TRUE(answered.get());
 }
 
 TEST_F(WindowsDialogs, ThePromptReplacesTheSelectedProposalWithWhatIsTyped) {

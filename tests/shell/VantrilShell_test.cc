@@ -189,6 +189,7 @@ TEST_F(VantrilShellTest, LaunchFileTellsWhenTheShellRefuses) {
   EXPECT_EQ(Dialogs->Boxes[0].Caption, "Launch Error");
   EXPECT_EQ(Dialogs->Boxes[0].Text, "Could not launch /opt/q/verbsmith");
   EXPECT_FALSE(Dialogs->Boxes[0].Error);  // the box has no icon
+  EXPECT_TRUE(Dialogs->Boxes[0].Notice);  // and blocks no window
 }
 
 TEST_F(VantrilShellTest, AMissingFileCannotBeLaunched) {
