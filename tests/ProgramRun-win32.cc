@@ -1,14 +1,12 @@
 // Running the built programs on Windows: CreateProcessW with one wide
 // command line, standard input from NUL, and standard output and error
-// through pipes, each drained on a thread of its own so that neither fills
-// while the program waits to write the other.
+// through pipes, both emptied while the program runs so that neither fills
+// while it waits to write the other.
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "common/VantrilStrings.h"
 #include "tests/ProgramRun.h"
@@ -68,11 +66,13 @@ void MakePipe(THandle& read, THandle& write) {
   ::SetHandleInformation(read.H, HANDLE_FLAG_INHERIT, 0);
 }
 
-// Everything the pipe gives until every writer has closed it.
-void Drain(HANDLE pipe, std::string& out) {
+// Moves what the pipe holds now into out, without waiting for more.
+void TakeWaiting(HANDLE pipe, std::string& out) {
   char buffer[4096];
-  DWORD n = 0;
-  while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+  DWORD waiting = 0, n = 0;
+  while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+         ::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    out.append(buffer, n);
 }
 
 std::string AsText(const std::string& bytes) {
@@ -109,19 +109,26 @@ TProgramResult RunProgramFile(const std::filesystem::path& program, const std::v
   THandle processHandle, threadHandle;
   processHandle.H = process.hProcess;
   threadHandle.H = process.hThread;
-  // Only the program holds the write ends now, so the reads end with it.
+  // The write ends are the program's now (and those of what it starts).
   outWrite.Close();
   errWrite.Close();
   input.Close();
 
+  // Both pipes are emptied while the program runs, so neither fills. The
+  // program's end, not the pipes' closing, ends the reading: a process it
+  // started may keep the write ends open long after it.
   std::string out, err;
-  std::thread errReader(Drain, errRead.H, std::ref(err));
-  std::thread outReader(Drain, outRead.H, std::ref(out));
-  const bool ended = ::WaitForSingleObject(processHandle.H, kRunLimitMs) == WAIT_OBJECT_0;
-  if (!ended) ::TerminateProcess(processHandle.H, 255);
-  outReader.join();
-  errReader.join();
-  if (!ended) throw std::runtime_error(ToUtf8(programName) + " did not end; standard error: " + err);
+  const ULONGLONG start = ::GetTickCount64();
+  bool ended = false;
+  while (!ended && ::GetTickCount64() - start < kRunLimitMs) {
+    ended = ::WaitForSingleObject(processHandle.H, 5) == WAIT_OBJECT_0;
+    TakeWaiting(outRead.H, out);
+    TakeWaiting(errRead.H, err);
+  }
+  if (!ended) {
+    ::TerminateProcess(processHandle.H, 255);
+    throw std::runtime_error(ToUtf8(programName) + " did not end; standard error: " + err);
+  }
 
   DWORD code = 0;
   if (!::GetExitCodeProcess(processHandle.H, &code)) throw SystemError("no exit code");
