@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what building and testing Quorvel needs, from Debian's packages,
+# Installs what building and testing Quorvel needs, from Debian's packages
+# (Xvfb, a small window manager and its tools for the window test),
 # and any further packages named as arguments.
 set -euo pipefail
 # clang 16 and its runtimes (libFuzzer, the sanitizers) build the fuzz targets.
 bash "$(dirname "$0")/install-packages.sh" cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev \
-  desktop-file-utils clang-16 libclang-rt-16-dev man-db "$@"
+  desktop-file-utils clang-16 libclang-rt-16-dev man-db xvfb xauth openbox wmctrl xdotool "$@"
