@@ -6,6 +6,9 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/Utf8Decode.h"
 #include "common/Utf8Sequence.h"
 
@@ -41,6 +44,15 @@ TUtf8Decoded DecodeUtf8(const unsigned char* in, size_t n, char16_t* p, const ch
       i += first;
       p += first;
       break;
+    }
+    // Short lines and the ends of long ones: eight bytes at a time.
+    while (8 <= n - i) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) p[k] = in[i + k];
+      p += 8;
+      i += 8;
     }
     while (i < n && in[i] < 0x80) *p++ = in[i++];
     if (i == n) break;
