@@ -6,6 +6,8 @@
 
 #include "common/LargeBuffer.h"
 #include "common/TextScan.h"
+#include "common/Utf8Decode.h"
+#include "common/Utf8Sequence.h"
 
 int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
   if (Start < 1) Start = 1;
@@ -30,106 +32,27 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i] and its code point, or 0.
 size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  size_t len;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
+  return Utf8SequenceAt(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i, cp);
 }
 
-}  // namespace
-
-namespace {
-
-// Decodes s into p, which has room for s.size() units (no byte gives more
-// than one unit). At a byte that begins no valid sequence, invalid(byte, p)
-// either writes a unit for it and answers true, or answers false to stop.
-// Returns the end of what was written.
-template <class OnInvalid>
-char16_t* DecodeUtf8Into(std::string_view s, char16_t* p, OnInvalid invalid) {
-  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    // Runs of ASCII are the common case: eight bytes at a time while no high
-    // bit is set, then byte by byte.
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, in + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) p[k] = in[i + k];
-      p += 8;
-      i += 8;
-    }
-    while (i < n && in[i] < 0x80) *p++ = in[i++];
-    if (i == n) break;
-    char32_t cp;
-    const size_t len = DecodeOne(s, i, cp);
-    if (len == 0) {
-      if (!invalid(in[i], p)) break;
-      ++i;
-      continue;
-    }
-    if (cp < 0x10000) {
-      *p++ = static_cast<char16_t>(cp);
-    } else {
-      cp -= 0x10000;
-      *p++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *p++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-    i += len;
-  }
-  return p;
-}
-
-// Appends what decode writes for s, sized once and cut to the written length.
-template <class Decode>
-void AppendDecoded(std::u16string& out, std::string_view s, Decode decode) {
+// Appends the decoding of s, sized once and cut to the written length; false
+// when an invalid byte stopped it.
+bool AppendDecoded(std::u16string& out, std::string_view s, const char16_t* highBytes) {
   const size_t at = out.size();
   ReserveLarge(out, s.size());
   out.resize(at + s.size());
-  char16_t* end = decode(out.data() + at);
-  out.resize(static_cast<size_t>(end - out.data()));
+  const TUtf8Decoded decoded = DecodeUtf8Units(s, out.data() + at, highBytes);
+  out.resize(static_cast<size_t>(decoded.End - out.data()));
+  return decoded.Read == s.size();
 }
 
 }  // namespace
 
-bool AppendUtf8Strict(std::u16string& out, std::string_view s) {
-  bool valid = true;
-  AppendDecoded(out, s, [&](char16_t* p) {
-    return DecodeUtf8Into(s, p, [&](unsigned char, char16_t*&) { return valid = false; });
-  });
-  return valid;
-}
+bool AppendUtf8Strict(std::u16string& out, std::string_view s) { return AppendDecoded(out, s, nullptr); }
 
 void AppendUtf8Or(std::u16string& out, std::string_view s, const char16_t (&highBytes)[128]) {
-  AppendDecoded(out, s, [&](char16_t* p) {
-    return DecodeUtf8Into(s, p, [&](unsigned char b, char16_t*& at) {
-      *at++ = highBytes[b - 0x80];
-      return true;
-    });
-  });
+  AppendDecoded(out, s, highBytes);
 }
 
 std::optional<std::u16string> DecodeUtf8Strict(std::string_view s) {

@@ -5,7 +5,9 @@
 //   one is read;
 // - strict UTF-8 decoding agrees with the byte-by-byte decoder;
 // - a name's bytes read as UTF-8 and written back are the same bytes, and
-//   valid UTF-8 reads as its strict decoding.
+//   valid UTF-8 reads as its strict decoding;
+// - the decoder's vector form, on every instruction set built and run here,
+//   gives the portable form's units and stop, strict and with a table.
 //
 // Input: the whole of it is the file's bytes and the name's bytes.
 #include <cstdint>
@@ -15,7 +17,9 @@
 
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
+#include "common/Utf8Decode.h"
 #include "common/VantrilStrings.h"
+#include "common/VectorTargets.h"
 #include "engine/Transforms.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/engine/PlainTransforms.h"
@@ -65,6 +69,35 @@ void CheckUtf8(std::string_view bytes) {
   if (plain) FUZZ_CHECK(name == *plain, "bytes \"" + ShownBytes(bytes) + "\" read as \"" + Shown(name) + "\"");
 }
 
+std::u16string Decoded(TUtf8Decoded (*decode)(std::string_view, char16_t*, const char16_t*), std::string_view bytes,
+                       const char16_t* table, size_t& read) {
+  std::u16string out(bytes.size(), u'\0');
+  const TUtf8Decoded d = decode(bytes, out.data(), table);
+  out.resize(static_cast<size_t>(d.End - out.data()));
+  read = d.Read;
+  return out;
+}
+
+void CheckVectorDecoding(std::string_view bytes) {
+  static const std::vector<std::string> targets = VectorTargetNames();
+  static char16_t table[128];
+  for (int k = 0; k < 128; ++k) table[k] = static_cast<char16_t>(0xE000 + k);
+  for (const char16_t* highBytes : {static_cast<const char16_t*>(nullptr), static_cast<const char16_t*>(table)}) {
+    size_t portableRead = 0;
+    const std::u16string portable = Decoded(DecodeUtf8UnitsScalar, bytes, highBytes, portableRead);
+    for (const std::string& target : targets) {
+      UseVectorTarget(target);
+      size_t read = 0;
+      const std::u16string vector = Decoded(DecodeUtf8Units, bytes, highBytes, read);
+      FUZZ_CHECK(vector == portable && read == portableRead,
+                 "bytes \"" + ShownBytes(bytes) + "\" on " + target + (highBytes ? " with a table" : " strict") +
+                     ": \"" + Shown(vector) + "\" to " + std::to_string(read) + ", portable \"" + Shown(portable) +
+                     "\" to " + std::to_string(portableRead));
+    }
+    UseVectorTarget("");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckFileLines(bytes);
   CheckUtf8(bytes);
+  CheckVectorDecoding(bytes);
   return 0;
 }

@@ -5,4 +5,4 @@
 set -euo pipefail
 # clang 16 and its runtimes (libFuzzer, the sanitizers) build the fuzz targets.
 bash "$(dirname "$0")/install-packages.sh" cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev \
-  desktop-file-utils clang-16 libclang-rt-16-dev man-db xvfb xauth openbox wmctrl xdotool "$@"
+  desktop-file-utils libhwy-dev clang-16 libclang-rt-16-dev man-db xvfb xauth openbox wmctrl xdotool "$@"
