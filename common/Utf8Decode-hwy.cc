@@ -46,15 +46,7 @@ TUtf8Decoded DecodeUtf8(const unsigned char* in, size_t n, char16_t* p, const ch
       break;
     }
     // Short lines and the ends of long ones: eight bytes at a time.
-    while (8 <= n - i) {
-      uint64_t word;
-      std::memcpy(&word, in + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) p[k] = in[i + k];
-      p += 8;
-      i += 8;
-    }
-    while (i < n && in[i] < 0x80) *p++ = in[i++];
+    CopyAsciiRun(in, n, i, p);
     if (i == n) break;
     // Non-ASCII letters often come in words: decode them while they last.
     do {

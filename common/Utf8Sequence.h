@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // Length of the valid UTF-8 sequence at in[i] (i < n) and its code point, or 0.
 inline size_t Utf8SequenceAt(const unsigned char* in, size_t n, size_t i, char32_t& cp) {
@@ -54,4 +56,18 @@ inline bool DecodeUtf8Sequence(const unsigned char* in, size_t n, size_t& i, cha
   }
   i += len;
   return true;
+}
+
+// Copies the run of ASCII bytes at in[i] as units, moving both past it:
+// eight bytes at a time while no high bit is set, then byte by byte.
+inline void CopyAsciiRun(const unsigned char* in, size_t n, size_t& i, char16_t*& p) {
+  while (8 <= n - i) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    for (int k = 0; k < 8; ++k) p[k] = in[i + k];
+    p += 8;
+    i += 8;
+  }
+  while (i < n && in[i] < 0x80) *p++ = in[i++];
 }
