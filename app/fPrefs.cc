@@ -61,6 +61,7 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     before = ui->rgFormat->Item(i);
   }
   QWidget::setTabOrder(before, ui->edtConversionMacro);
+  for (std::u16string_view size : kTitleSizes) ui->cbotitleSize->addItem(Q(size));
   ui->spdbtnFont->setIcon(FontGlyph());
   ui->bbtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
