@@ -1,43 +1,29 @@
 #include "app/fPrefs.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
-#include <array>
-#include <exception>
 
-#include "app/ColorNames.h"
 #include "app/ColorSelector.h"
+#include "app/FileNameEdit.h"
 #include "app/FontDialog.h"
-#include "common/Errors.h"
-#include "engine/Config.h"
+#include "app/RadioGroup.h"
 #include "platform/Dialogs.h"
-#include "shell/VantrilShell.h"
 #include "ui_fPrefs.h"
 
 namespace {
 
 QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
-// The format's item: line breaks for 0, paragraphs for any other value.
-int FormatItem(int format) { return format >= 1 ? 1 : 0; }
-
-// The memo keeps "\n" between lines; the settings keep CR LF.
-QString MemoFromSettings(const std::u16string& text) {
-  QString memo = Q(text);
-  memo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  memo.replace(u'\r', u'\n');
-  return memo;
-}
-
-std::u16string SettingsFromMemo(QString memo) {
-  memo.replace(u'\n', QStringLiteral("\r\n"));
-  return memo.toStdU16String();
-}
 
 // A small "A" with a bar under it, the glyph of the font button.
 QIcon FontGlyph() {
@@ -52,28 +38,6 @@ QIcon FontGlyph() {
   painter.drawText(QRect(0, 0, 16, 14), Qt::AlignCenter, QStringLiteral("A"));
   painter.fillRect(QRect(2, 14, 12, 2), Qt::darkBlue);
   return QIcon(glyph);
-}
-
-// A color selector, the option it stands for, and that option's key.
-struct TColorControl {
-  TColorSelector* Selector;
-  std::u16string TConfig::*Value;
-  const TTextKey* Key;
-};
-
-std::array<TColorControl, 5> ColorControls(const Ui::TfrmPrefs& ui) {
-  namespace Keys = SettingsKeys;
-  return {{{ui.ccboBack, &TConfig::BackgroundColor, &Keys::Background},
-           {ui.ccboText, &TConfig::TextColor, &Keys::Text},
-           {ui.ccboLinks, &TConfig::LinkColor, &Keys::Links},
-           {ui.ccboActive, &TConfig::ActiveColor, &Keys::Active},
-           {ui.ccboVisited, &TConfig::VisitedColor, &Keys::Visited}}};
-}
-
-// A stored color's selector value; an empty text (no color) shows as the
-// option's first-run color, not as the black that no match gives.
-int32_t StoredColor(const std::u16string& text, const TTextKey& key) {
-  return HtmlToColor(text.empty() ? key.Default : std::u16string_view(text));
 }
 
 }  // namespace
@@ -97,118 +61,45 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     before = ui->rgFormat->Item(i);
   }
   QWidget::setTabOrder(before, ui->edtConversionMacro);
-  // At creation the title size shows "H4" with no item selected.
-  ui->cbotitleSize->setCurrentIndex(-1);
-  ui->cbotitleSize->setEditText(QStringLiteral("H4"));
-  for (const TColorControl& c : ColorControls(*ui))
-    c.Selector->SetAutomaticColor(HtmlToColor(c.Key->Default), tr("The first-run color, %1").arg(Q(c.Key->Default)));
+  for (std::u16string_view size : kTitleSizes) ui->cbotitleSize->addItem(Q(size));
   ui->spdbtnFont->setIcon(FontGlyph());
   ui->bbtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   ui->bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   ui->bbtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-  // Check boxes run their handler on every change of state, from code too.
-  Handle(ui->chkDefaults, &QCheckBox::toggled, &TfrmPrefs::chkDefaultsClick);
-  Handle(ui->chkColors, &QCheckBox::toggled, &TfrmPrefs::chkColorsClick);
-  Handle(ui->chkDefaultFont, &QCheckBox::toggled, &TfrmPrefs::chkDefaultFontClick);
-  Handle(ui->bbtnOK, &QPushButton::clicked, &TfrmPrefs::bbtnOKClick);
-  Handle(ui->bbtnCancel, &QPushButton::clicked, &TfrmPrefs::bbtnCancelClick);
-  Handle(ui->bbtnHelp, &QPushButton::clicked, &TfrmPrefs::bbtnHelpClick);
-  Handle(ui->spdbtnFont, &QToolButton::clicked, &TfrmPrefs::spdbtnFontClick);
-  Handle(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, &TfrmPrefs::edtTemplateFileNameChange);
+  for (size_t i = 0; i < kPrefsControlCount; ++i)
+    Controls[i] = findChild<QWidget*>(QString::fromLatin1(kPrefsControlNames[i].data(), qsizetype(kPrefsControlNames[i].size())));
+  // Check boxes tell the logic of every change of state, from code too.
+  for (size_t i = 0; i < kPrefsControlCount; ++i)
+    if (auto* check = qobject_cast<QCheckBox*>(Controls[i]))
+      connect(check, &QCheckBox::toggled, this, [this, i] { Logic.CheckChanged(TPrefsControl(i)); });
+  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Logic.OkClicked(); });
+  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Logic.CancelClicked(); });
+  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Logic.HelpClicked(); });
+  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Logic.FontClicked(); });
+  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this, [this] { Logic.TemplateFileNameChanged(); });
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
-  Guarded([this] { FormShow(); });
+  Logic.Created();
+  ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
 }
 
 TfrmPrefs::~TfrmPrefs() = default;
 
-template <typename Sender, typename Signal>
-void TfrmPrefs::Handle(Sender* sender, Signal signal, void (TfrmPrefs::*handler)()) {
-  connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-}
-
-void TfrmPrefs::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    QString text = QString::fromUtf8(e.what());
-    if (!text.isEmpty() && !text.endsWith(u'.')) text += u'.';
-    ShowError(u"Quorvel", text.toStdU16String());
-  }
-}
-
-void TfrmPrefs::LoadSettings() {
-  const TConfig& config = *AppConfig;
-  ui->chkDefaults->setChecked(false);
-  ui->chkColors->setChecked(config.UseColors);
-  ToggleColors();
-
-  QComboBox* titleSize = ui->cbotitleSize;
-  const int match = titleSize->findText(Q(config.TitleSize), Qt::MatchFixedString);  // letter case ignored
-  if (match >= 0)
-    titleSize->setCurrentIndex(match);
-  else if (titleSize->currentIndex() >= 0)
-    titleSize->setCurrentIndex(-1);  // empties the box
-
-  ui->chkConfirmFN->setChecked(config.ConfirmFilename);
-  ui->chkHTMLLink->setChecked(config.QuorvelHyperlink);
-  ui->chkFirstLineTitle->setChecked(config.FirstLineTitle);
-  ui->chkPre->setChecked(config.Preformat);
-  ui->chkDefaultFont->setChecked(config.DefaultFont);
-  ui->chkUpper->setChecked(config.UpperCaseTags);
-  ui->chkLinksInNewWindow->setChecked(config.LinksInNewWindow);
-
-  for (const TColorControl& c : ColorControls(*ui)) c.Selector->SetSelectedColor(StoredColor(config.*c.Value, *c.Key));
-
-  ui->rgFormat->SetItemIndex(FormatItem(config.Formatting));
-  FontDialog1->SetFont(*config.Font);
-  ui->edtConversionMacro->setText(Q(config.ConversionMacro));
-  ui->edtTemplateFileName->SetFileName(Q(config.TemplateFileName));
-  ui->edtFont->setText(Q(FontDialog1->Font().Name));
-  ui->memMeta->setPlainText(MemoFromSettings(config.MetaTags));
-}
-
-void TfrmPrefs::SaveSettings() {
-  TConfig& config = *AppConfig;
-  config.UseColors = ui->chkColors->isChecked();
-  config.TitleSize = ui->cbotitleSize->currentText().toStdU16String();
-  config.ConfirmFilename = ui->chkConfirmFN->isChecked();
-  config.QuorvelHyperlink = ui->chkHTMLLink->isChecked();
-  config.FirstLineTitle = ui->chkFirstLineTitle->isChecked();
-  config.Preformat = ui->chkPre->isChecked();
-  config.DefaultFont = ui->chkDefaultFont->isChecked();
-  config.UpperCaseTags = ui->chkUpper->isChecked();
-  config.LinksInNewWindow = ui->chkLinksInNewWindow->isChecked();
-  for (const TColorControl& c : ColorControls(*ui)) config.*c.Value = ColorToHtml(c.Selector->SelectedColor());
-  config.Formatting = uint16_t(qMax(ui->rgFormat->ItemIndex(), 0));
-  *config.Font = FontDialog1->Font();
-  config.ConversionMacro = ui->edtConversionMacro->text().toStdU16String();
-  config.TemplateFileName = ui->edtTemplateFileName->FileName().toStdU16String();
-  config.MetaTags = SettingsFromMemo(ui->memMeta->toPlainText());
-  config.SaveSettings();
-}
-
-void TfrmPrefs::ToggleColors() {
-  const bool on = ui->chkColors->isChecked();
-  for (QWidget* control : std::initializer_list<QWidget*>{ui->Label1, ui->Label2, ui->Label4, ui->Label5, ui->Label6,
-                                                         ui->ccboBack, ui->ccboText, ui->ccboLinks, ui->ccboActive,
-                                                         ui->ccboVisited})
-    control->setEnabled(on);
-}
+void TfrmPrefs::LoadSettings() { Logic.LoadSettings(); }
+void TfrmPrefs::SaveSettings() { Logic.SaveSettings(); }
+void TfrmPrefs::ToggleColors() { Logic.ToggleColors(); }
 
 void TfrmPrefs::FormShow() {
-  LoadSettings();
-  chkDefaultFontClick();
-  ui->edtTemplateFileName->SetInitialDir(Q(AppConfig->LastTemplateFolderUsed));
+  Logic.Shown();
   ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
 }
 
 void TfrmPrefs::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) Guarded([this] { FormShow(); });
+  if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPrefs::closeEvent(QCloseEvent* event) {
@@ -219,61 +110,73 @@ void TfrmPrefs::closeEvent(QCloseEvent* event) {
 
 void TfrmPrefs::reject() { ui->bbtnCancel->click(); }
 
-void TfrmPrefs::bbtnOKClick() {
-  SaveSettings();
-  close();
+template <typename T>
+T* TfrmPrefs::Control(TPrefsControl c) const {
+  return qobject_cast<T*>(Control(c));
 }
 
-void TfrmPrefs::bbtnCancelClick() {
-  LoadSettings();
-  close();
+bool TfrmPrefs::Checked(TPrefsControl c) const { return Control<QCheckBox>(c)->isChecked(); }
+
+void TfrmPrefs::SetChecked(TPrefsControl c, bool on) {
+  // The logic runs its own handler for a change it makes.
+  const QSignalBlocker quiet(Control(c));
+  Control<QCheckBox>(c)->setChecked(on);
 }
 
-void TfrmPrefs::bbtnHelpClick() { LaunchFile(TConfig::HelpFileName()); }
-
-void TfrmPrefs::chkDefaultsClick() {
-  // The first-run values, but for two that differ on purpose: the file name
-  // is asked for and the font is 8 points. Upper-case tags, new windows for
-  // links, the title size and the template file stay as they are.
-  namespace Keys = SettingsKeys;
-  constexpr bool kConfirmFilename = true;
-  constexpr int32_t kFontSize = 8;
-  ui->chkColors->setChecked(Keys::Colors.Default);
-  ToggleColors();
-  ui->chkConfirmFN->setChecked(kConfirmFilename);
-  ui->chkHTMLLink->setChecked(Keys::QuorvelHyperlink.Default);
-  ui->chkFirstLineTitle->setChecked(Keys::FirstLineTitle.Default);
-  ui->chkPre->setChecked(Keys::Preformat.Default);
-  ui->chkDefaultFont->setChecked(Keys::DefaultFont.Default);
-  chkDefaultFontClick();
-  ui->edtFont->setText(Q(Keys::Font.Default));
-  TFont font = FontDialog1->Font();
-  font.Name = Keys::Font.Default;
-  font.Size = kFontSize;
-  FontDialog1->SetFont(font);
-  for (const TColorControl& c : ColorControls(*ui)) c.Selector->SetSelectedColor(HtmlToColor(c.Key->Default));
-  ui->rgFormat->SetItemIndex(FormatItem(Keys::Format.Default));
-  ui->edtConversionMacro->clear();
-  ui->memMeta->clear();
+std::u16string TfrmPrefs::Text(TPrefsControl c) const {
+  QString text;
+  if (auto* edit = Control<QLineEdit>(c)) text = edit->text();
+  if (auto* file = Control<TFileNameEdit>(c)) text = file->FileName();
+  if (auto* combo = Control<QComboBox>(c)) text = combo->currentText();
+  if (auto* memo = Control<QPlainTextEdit>(c)) text = memo->toPlainText();
+  if (auto* label = Control<QLabel>(c)) text = label->text();
+  return text.toStdU16String();
 }
 
-void TfrmPrefs::chkColorsClick() { ToggleColors(); }
-
-void TfrmPrefs::chkDefaultFontClick() {
-  const bool own = !ui->chkDefaultFont->isChecked();
-  ui->edtFont->setEnabled(own);
-  ui->spdbtnFont->setEnabled(own);
+void TfrmPrefs::SetText(TPrefsControl c, std::u16string_view text) {
+  const QString q = Q(text);
+  if (auto* edit = Control<QLineEdit>(c)) edit->setText(q);
+  if (auto* file = Control<TFileNameEdit>(c)) {
+    // The logic runs its own handler for a change it makes.
+    const QSignalBlocker quiet(file);
+    file->SetFileName(q);
+  }
+  if (auto* combo = Control<QComboBox>(c)) combo->setEditText(q);
+  if (auto* memo = Control<QPlainTextEdit>(c)) memo->setPlainText(q);
+  if (auto* label = Control<QLabel>(c)) label->setText(q);
 }
 
-void TfrmPrefs::spdbtnFontClick() {
+int TfrmPrefs::ItemIndex(TPrefsControl c) const {
+  if (auto* combo = Control<QComboBox>(c)) return combo->currentIndex();
+  return Control<TRadioGroup>(c)->ItemIndex();
+}
+
+void TfrmPrefs::SetItemIndex(TPrefsControl c, int index) {
+  if (auto* combo = Control<QComboBox>(c))
+    combo->setCurrentIndex(index);
+  else
+    Control<TRadioGroup>(c)->SetItemIndex(index);
+}
+
+int32_t TfrmPrefs::Color(TPrefsControl c) const { return Control<TColorSelector>(c)->SelectedColor(); }
+void TfrmPrefs::SetColor(TPrefsControl c, int32_t color) { Control<TColorSelector>(c)->SetSelectedColor(color); }
+void TfrmPrefs::SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string_view toolTip) {
+  Control<TColorSelector>(c)->SetAutomaticColor(color, Q(toolTip));
+}
+
+void TfrmPrefs::SetEnabled(TPrefsControl c, bool on) { Control(c)->setEnabled(on); }
+
+std::u16string TfrmPrefs::PickerFolder() const { return ui->edtTemplateFileName->InitialDir().toStdU16String(); }
+void TfrmPrefs::SetPickerFolder(std::u16string_view folder) { ui->edtTemplateFileName->SetInitialDir(Q(folder)); }
+
+TFont TfrmPrefs::Font() const { return FontDialog1->Font(); }
+void TfrmPrefs::SetFont(const TFont& font) { FontDialog1->SetFont(font); }
+
+void TfrmPrefs::ChooseFont() {
   FontDialog1->SetShowApply(true);
   FontDialog1->Execute();
-  ui->edtFont->setText(Q(FontDialog1->Font().Name));
 }
 
-void TfrmPrefs::edtTemplateFileNameChange() {
-  // Before FormShow has set the picker's starting folder it is still empty;
-  // copying it then would lose the remembered folder.
-  const QString start = ui->edtTemplateFileName->InitialDir();
-  if (!start.isEmpty()) AppConfig->LastTemplateFolderUsed = start.toStdU16String();
-}
+void TfrmPrefs::Close() { close(); }
+
+void TfrmPrefs::ShowError(std::u16string_view caption, std::u16string_view text) { ::ShowError(caption, text); }

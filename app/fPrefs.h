@@ -3,18 +3,20 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <array>
 #include <memory>
+
+#include "app/PrefsLogic.h"
 
 class TFontDialog;
 namespace Ui {
 class TfrmPrefs;
 }
 
-// The program's main window in the interactive start. It reads the options
-// from AppConfig on creation, on show and on Cancel, and writes them back
-// (to AppConfig and to disk) only on OK.
-class TfrmPrefs : public QDialog {
+// The program's main window in the interactive start: the Qt view of
+// TPrefsLogic, which reads the options from AppConfig on creation, on show
+// and on Cancel, and writes them back (to AppConfig and to disk) only on OK.
+class TfrmPrefs : public QDialog, private TPrefsView {
   Q_OBJECT
 
  public:
@@ -43,21 +45,32 @@ class TfrmPrefs : public QDialog {
   void reject() override;
 
  private:
-  void FormShow();
-  void bbtnOKClick();
-  void bbtnCancelClick();
-  void bbtnHelpClick();
-  void chkDefaultsClick();
-  void chkColorsClick();
-  void chkDefaultFontClick();
-  void spdbtnFontClick();
-  void edtTemplateFileNameChange();
+  // TPrefsView.
+  bool Checked(TPrefsControl c) const override;
+  void SetChecked(TPrefsControl c, bool on) override;
+  std::u16string Text(TPrefsControl c) const override;
+  void SetText(TPrefsControl c, std::u16string_view text) override;
+  int ItemIndex(TPrefsControl c) const override;
+  void SetItemIndex(TPrefsControl c, int index) override;
+  int32_t Color(TPrefsControl c) const override;
+  void SetColor(TPrefsControl c, int32_t color) override;
+  void SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string_view toolTip) override;
+  void SetEnabled(TPrefsControl c, bool on) override;
+  std::u16string PickerFolder() const override;
+  void SetPickerFolder(std::u16string_view folder) override;
+  TFont Font() const override;
+  void SetFont(const TFont& font) override;
+  void ChooseFont() override;
+  void Close() override;
+  void ShowError(std::u16string_view caption, std::u16string_view text) override;
 
-  // Runs a handler; an error it raises is shown in a box, the window stays.
-  void Guarded(const std::function<void()>& handler);
-  // Connects signal to a handler that runs guarded.
-  template <typename Sender, typename Signal>
-  void Handle(Sender* sender, Signal signal, void (TfrmPrefs::*handler)());
+  // The settings into the controls and the version text.
+  void FormShow();
+  QWidget* Control(TPrefsControl c) const { return Controls[size_t(c)]; }
+  template <typename T>
+  T* Control(TPrefsControl c) const;
 
   std::unique_ptr<Ui::TfrmPrefs> ui;
+  std::array<QWidget*, kPrefsControlCount> Controls{};
+  TPrefsLogic Logic{*this};
 };

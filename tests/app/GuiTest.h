@@ -15,11 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Quorvel.h"
 #include "tests/ScopedEnv.h"
-#include "tests/TempDir.h"
-#include "tests/TestDialogs.h"
-#include "tests/TestShell.h"
+#include "tests/app/SettingsFolder.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -58,24 +55,16 @@ struct TNoDisplay : TScopedEnv {
   }
 };
 
-// A fresh program folder with the converter (and so AppConfig) loaded from
-// it, and test forms of the dialogs and the shell.
-class TProgramFolder {
+// The application object, made before anything else of a program folder.
+struct TTestAppFirst {
+  TTestAppFirst() { TestApp(); }
+};
+
+// A program folder (see SettingsFolder.h) in the window tests.
+class TProgramFolder : private TTestAppFirst, public TSettingsFolder {
  public:
-  // Writes the settings file ("[Options]" and the lines given) before loading.
-  explicit TProgramFolder(std::string iniLines = {}, std::string metaTags = {});
-
-  TTempDir Dir;
-  TTestDialogs::TGuard Dialogs = TTestDialogs::Install();
-  TTestShell::TGuard Shell = TTestShell::Install();
-  std::unique_ptr<TQuorvel> Quorvel;
-
-  std::filesystem::path Ini() const { return Dir / "quorvel.Ini"; }
-  std::filesystem::path Meta() const { return Dir / "MetaTags.txt"; }
-  // The settings file's key lines in file order, as key and value.
-  std::vector<std::pair<std::string, std::string>> IniKeys() const;
-  // One key's value; "<missing>" when the file does not hold it.
-  std::string IniValue(std::string_view key) const;
+  explicit TProgramFolder(std::string iniLines = {}, std::string metaTags = {})
+      : TSettingsFolder(std::move(iniLines), std::move(metaTags)) {}
 };
 
 // The child of parent named name, failing the test when it is missing.

@@ -1,0 +1,383 @@
+#include "app/PrefsLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Config.h"
+#include "tests/app/SettingsFolder.h"
+
+namespace {
+
+using C = TPrefsControl;
+
+std::string Name(TPrefsControl c) { return std::string(PrefsControlName(c)); }
+
+// The controls as a map of states. Like a combo box with items, the title
+// size starts at its first item, and -1 empties its text.
+class TFakeView final : public TPrefsView {
+ public:
+  std::map<C, bool> Checks;
+  std::map<C, std::u16string> Texts{{C::cbotitleSize, u"H1"}};
+  std::map<C, int> Items{{C::cbotitleSize, 0}, {C::rgFormat, -1}};
+  std::map<C, int32_t> Colors;
+  std::map<C, std::pair<int32_t, std::u16string>> Automatic;
+  std::map<C, bool> Disabled;
+  std::u16string Folder;
+  TFont FontValue;
+  std::function<void(TFont&)> FontDialog = [](TFont&) {};
+  int Closes = 0;
+  std::vector<std::pair<std::u16string, std::u16string>> Errors;
+
+  bool Checked(C c) const override { return Checks.count(c) && Checks.at(c); }
+  void SetChecked(C c, bool on) override { Checks[c] = on; }
+  std::u16string Text(C c) const override { return Texts.count(c) ? Texts.at(c) : u""; }
+  void SetText(C c, std::u16string_view text) override { Texts[c] = text; }
+  int ItemIndex(C c) const override { return Items.at(c); }
+  void SetItemIndex(C c, int index) override {
+    Items[c] = index;
+    if (c == C::cbotitleSize) Texts[c] = index < 0 ? u"" : kTitleSizes[index];
+  }
+  int32_t Color(C c) const override { return Colors.at(c); }
+  void SetColor(C c, int32_t color) override { Colors[c] = color; }
+  void SetAutomaticColor(C c, int32_t color, std::u16string_view tip) override { Automatic[c] = {color, std::u16string(tip)}; }
+  void SetEnabled(C c, bool on) override { Disabled[c] = !on; }
+  std::u16string PickerFolder() const override { return Folder; }
+  void SetPickerFolder(std::u16string_view folder) override { Folder = folder; }
+  TFont Font() const override { return FontValue; }
+  void SetFont(const TFont& font) override { FontValue = font; }
+  void ChooseFont() override { FontDialog(FontValue); }
+  void Close() override { ++Closes; }
+  void ShowError(std::u16string_view caption, std::u16string_view text) override {
+    Errors.emplace_back(caption, text);
+  }
+
+  bool Enabled(C c) const { return !(Disabled.count(c) && Disabled.at(c)); }
+};
+
+// A program folder and the window's logic on a fake view, created and
+// shown as the Qt window is.
+struct TWindow : TSettingsFolder {
+  explicit TWindow(std::string ini = {}, std::string meta = {}) : TSettingsFolder(std::move(ini), std::move(meta)) {
+    Logic.Created();
+    Logic.Shown();
+  }
+  TFakeView View;
+  TPrefsLogic Logic{View};
+
+  // A check box changed by the user.
+  void Set(C c, bool on) {
+    View.Checks[c] = on;
+    Logic.CheckChanged(c);
+  }
+};
+
+// Each selector, its key, and its first-run color as value and text.
+struct TFirstRunColor {
+  C Selector;
+  const char* Key;
+  int32_t Value;
+  const char16_t* Text;
+};
+constexpr TFirstRunColor kFirstRunColors[] = {{C::ccboBack, "Background", 0xFFFFFF, u"#FFFFFF"},
+                                              {C::ccboText, "Text", 0x000000, u"#000000"},
+                                              {C::ccboLinks, "Links", 0xFF0000, u"#0000FF"},
+                                              {C::ccboActive, "Active", 0x0000FF, u"#FF0000"},
+                                              {C::ccboVisited, "Visited", 0x800080, u"#663399"}};
+
+TEST(PrefsLogic, ControlNamesAreTheFormsAndUnique) {
+  EXPECT_EQ(PrefsControlName(C::chkConfirmFN), "chkConfirmFN");
+  EXPECT_EQ(PrefsControlName(C::memMeta), "memMeta");
+  EXPECT_EQ(PrefsControlName(C::bbtnHelp), "bbtnHelp");
+  for (size_t i = 0; i < kPrefsControlCount; ++i)
+    for (size_t j = i + 1; j < kPrefsControlCount; ++j) EXPECT_NE(kPrefsControlNames[i], kPrefsControlNames[j]);
+}
+
+TEST(PrefsLogic, FirstRunLoad) {
+  TWindow w;
+  const std::pair<C, bool> checks[] = {{C::chkConfirmFN, false}, {C::chkHTMLLink, true},
+                                       {C::chkFirstLineTitle, true}, {C::chkPre, false},
+                                       {C::chkDefaults, false},  {C::chkUpper, true},
+                                       {C::chkLinksInNewWindow, false}, {C::chkColors, false},
+                                       {C::chkDefaultFont, true}};
+  for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
+  EXPECT_EQ(w.View.Text(C::cbotitleSize), u"H4");
+  EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), 3);
+  EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 0);
+  EXPECT_EQ(w.View.Text(C::edtFont), u"Tahoma");
+  EXPECT_EQ(w.View.FontValue.Size, 9);
+  EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"");
+  EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"");
+  EXPECT_EQ(w.View.Text(C::memMeta), u"");
+  EXPECT_EQ(w.View.Folder, w.Dir.Dir());
+  for (const TFirstRunColor& c : kFirstRunColors) {
+    EXPECT_EQ(w.View.Color(c.Selector), c.Value) << c.Key;
+    EXPECT_EQ(w.View.Automatic[c.Selector], std::make_pair(c.Value, u"The first-run color, " + std::u16string(c.Text)));
+  }
+  EXPECT_TRUE(w.View.Errors.empty());
+  EXPECT_EQ(w.View.Closes, 0);
+}
+
+TEST(PrefsLogic, CreatedShowsH4WithNoItemBeforeAnyLoad) {
+  TSettingsFolder folder("TitleSize=H7\n");
+  TFakeView view;
+  TPrefsLogic logic(view);
+  logic.Created();
+  EXPECT_EQ(view.ItemIndex(C::cbotitleSize), -1);
+  EXPECT_EQ(view.Text(C::cbotitleSize), u"H4");
+}
+
+TEST(PrefsLogic, TitleSizeLoadsAndSaves) {
+  struct TCase {
+    const char* Stored;  // nullptr: no key
+    const char16_t* Shown;
+    int Index;
+    const char* Saved;
+  };
+  const TCase cases[] = {
+      {"h2", u"H2", 1, "H2"}, {"H6", u"H6", 5, "H6"},    {"H7", u"H4", -1, "H4"},
+      {"", u"H4", -1, "H4"},  {nullptr, u"H4", 3, "H4"}, {"free", u"H4", -1, "H4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
+    TWindow w(c.Stored ? std::string("TitleSize=") + c.Stored + "\n" : std::string("Colors=0\n"));
+    EXPECT_EQ(w.View.Text(C::cbotitleSize), c.Shown);
+    EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), c.Index);
+    w.Logic.OkClicked();
+    EXPECT_EQ(w.IniValue("TitleSize"), c.Saved);
+  }
+}
+
+TEST(PrefsLogic, TitleSizeWithoutMatchEmptiesASelectedBox) {
+  TWindow w("TitleSize=H7\n");
+  w.View.SetItemIndex(C::cbotitleSize, 1);
+  w.Logic.LoadSettings();
+  EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), -1);
+  EXPECT_EQ(w.View.Text(C::cbotitleSize), u"");
+}
+
+TEST(PrefsLogic, StoredValuesLoad) {
+  TWindow w(
+      "Colors=1\nConfirmFilename=1\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
+      "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#00CC00\nText=#ABCDEF\nLinks=\nFormat=2\nFont=Courier\n"
+      "FontSize=20\nConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nLastTemplateFolderUsed=/templates/\n",
+      "A\r\nB\rC\n");
+  const std::pair<C, bool> checks[] = {{C::chkColors, true},   {C::chkConfirmFN, true},
+                                       {C::chkHTMLLink, false}, {C::chkFirstLineTitle, false},
+                                       {C::chkPre, true},       {C::chkDefaultFont, false},
+                                       {C::chkUpper, false},    {C::chkLinksInNewWindow, true}};
+  for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
+  const std::pair<C, int32_t> colors[] = {{C::ccboBack, 0x008000},  // through the color names
+                                          {C::ccboText, 0x000000},  // no name: black
+                                          {C::ccboLinks, 0xFF0000}};  // empty: the first-run color
+  for (auto [c, value] : colors) EXPECT_EQ(w.View.Color(c), value) << Name(c);
+  EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 1);
+  EXPECT_EQ(w.View.Text(C::edtFont), u"Courier");
+  EXPECT_EQ(w.View.FontValue.Size, 20);
+  EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"%%X%%");
+  EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"/t/t.htm");
+  EXPECT_EQ(w.View.Text(C::memMeta), u"A\nB\nC\n");
+  EXPECT_EQ(w.View.Folder, u"/templates/");
+}
+
+TEST(PrefsLogic, OkWritesEveryOptionInOrder) {
+  TWindow w;
+  w.Logic.OkClicked();
+  EXPECT_EQ(w.View.Closes, 1);
+  const std::string dir = U8(w.Dir.Dir());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"LastDir", dir},           {"LastTemplateFolderUsed", dir}, {"Colors", "0"},
+      {"ConfirmFilename", "0"},   {"QuorvelHyperlink", "1"},       {"FirstLineTitle", "1"},
+      {"Preformat", "0"},         {"DefaultFont", "1"},            {"UpperCaseTags", "1"},
+      {"LinksInNewWindow", "0"},  {"Background", "#FFFFFF"},       {"Text", "#000000"},
+      {"Links", "#0000FF"},       {"Active", "#FF0000"},           {"Visited", "#663399"},
+      {"Format", "0"},            {"Font", "Tahoma"},              {"TitleSize", "H4"},
+      {"FontStyle", "0"},         {"FontSize", "9"},               {"FontColor", "-16777208"},
+      {"ConversionMacro", ""},    {"TemplateFileName", ""}};
+  std::string bytes = "[Options]\n";
+  for (const auto& [key, value] : expected) bytes += key + "=" + value + "\n";
+  EXPECT_EQ(ReadBytes(w.Ini()), bytes);
+  EXPECT_EQ(ReadBytes(w.Meta()), "");
+}
+
+TEST(PrefsLogic, OkStoresWhatTheControlsHold) {
+  TWindow w;
+  for (C c : {C::chkConfirmFN, C::chkHTMLLink, C::chkPre, C::chkUpper, C::chkLinksInNewWindow, C::chkColors,
+              C::chkDefaultFont, C::chkFirstLineTitle})
+    w.Set(c, !w.View.Checked(c));
+  w.View.SetItemIndex(C::rgFormat, 1);
+  w.View.SetItemIndex(C::cbotitleSize, 0);
+  w.View.SetText(C::edtConversionMacro, u"%%BODY%%");
+  w.View.SetText(C::edtTemplateFileName, u"/t/page.htm");
+  w.View.SetColor(C::ccboBack, 0xC0C0C0);
+  w.View.SetText(C::memMeta, u"x\ny");
+  w.Logic.OkClicked();
+  const std::pair<const char*, const char*> expected[] = {
+      {"ConfirmFilename", "1"},  {"QuorvelHyperlink", "0"}, {"Preformat", "1"},   {"UpperCaseTags", "0"},
+      {"LinksInNewWindow", "1"}, {"Colors", "1"},           {"DefaultFont", "0"}, {"FirstLineTitle", "0"},
+      {"Format", "1"},           {"TitleSize", "H1"},       {"ConversionMacro", "%%BODY%%"},
+      {"TemplateFileName", "/t/page.htm"}, {"Background", "#CCCCCC"}};
+  for (auto [key, value] : expected) EXPECT_EQ(w.IniValue(key), value) << key;
+  EXPECT_EQ(ReadBytes(w.Meta()), "x\r\ny\r\n");
+  EXPECT_EQ(AppConfig->MetaTags, u"x\r\ny");
+}
+
+TEST(PrefsLogic, EnablingRules) {
+  struct TCase {
+    bool Colors, DefaultFont;
+  };
+  const C colorControls[] = {C::Label1,   C::Label2,   C::Label4,    C::Label5,     C::Label6,
+                             C::ccboBack, C::ccboText, C::ccboLinks, C::ccboActive, C::ccboVisited};
+  for (TCase c : {TCase{false, true}, TCase{true, true}, TCase{true, false}, TCase{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.Colors) + std::to_string(c.DefaultFont));
+    TWindow w;
+    w.Set(C::chkColors, c.Colors);
+    w.Set(C::chkDefaultFont, c.DefaultFont);
+    for (C control : colorControls) EXPECT_EQ(w.View.Enabled(control), c.Colors) << Name(control);
+    EXPECT_EQ(w.View.Enabled(C::edtFont), !c.DefaultFont);
+    EXPECT_EQ(w.View.Enabled(C::spdbtnFont), !c.DefaultFont);
+    // The rules hold for stored values too.
+    TWindow stored(std::string("Colors=") + (c.Colors ? "1" : "0") + "\nDefaultFont=" + (c.DefaultFont ? "1" : "0") +
+                   "\n");
+    for (C control : colorControls) EXPECT_EQ(stored.View.Enabled(control), c.Colors) << Name(control);
+    EXPECT_EQ(stored.View.Enabled(C::edtFont), !c.DefaultFont);
+  }
+}
+
+TEST(PrefsLogic, RestoreDefaultsEachClickNoSave) {
+  TWindow w(
+      "Colors=1\nConfirmFilename=0\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
+      "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#000000\nText=#FFFFFF\nFormat=1\nFont=Courier\nFontSize=20\n"
+      "ConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nTitleSize=H2\n",
+      "<meta>\r\n");
+  const std::string ini = ReadBytes(w.Ini());
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    w.Set(C::chkPre, true);  // undone by every click
+    w.Set(C::chkDefaults, on);
+    const std::pair<C, bool> checks[] = {{C::chkColors, false},      {C::chkConfirmFN, true},
+                                         {C::chkHTMLLink, true},     {C::chkFirstLineTitle, true},
+                                         {C::chkPre, false},         {C::chkDefaultFont, true},
+                                         {C::chkUpper, false},       {C::chkLinksInNewWindow, true}};  // last two kept
+    for (auto [c, checked] : checks) EXPECT_EQ(w.View.Checked(c), checked) << Name(c);
+    EXPECT_FALSE(w.View.Enabled(C::ccboBack));
+    EXPECT_FALSE(w.View.Enabled(C::edtFont));
+    EXPECT_EQ(w.View.Text(C::edtFont), u"Tahoma");
+    EXPECT_EQ(w.View.FontValue.Name, u"Tahoma");
+    EXPECT_EQ(w.View.FontValue.Size, 8);
+    for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(w.View.Color(c.Selector), c.Value) << c.Key;
+    EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 0);
+    EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"");
+    EXPECT_EQ(w.View.Text(C::memMeta), u"");
+    EXPECT_EQ(w.View.Text(C::cbotitleSize), u"H2");
+    EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"/t/t.htm");
+    EXPECT_EQ(ReadBytes(w.Ini()), ini);
+    EXPECT_FALSE(AppConfig->ConfirmFilename);
+  }
+  w.Logic.OkClicked();
+  EXPECT_EQ(w.IniValue("ConfirmFilename"), "1");
+  EXPECT_EQ(w.IniValue("FontSize"), "8");
+  EXPECT_EQ(w.IniValue("Font"), "Tahoma");
+  EXPECT_EQ(ReadBytes(w.Meta()), "");
+}
+
+TEST(PrefsLogic, CancelWritesNothingAndReloads) {
+  struct TCase {
+    const char* Ini;  // empty: no file
+    const char* Meta;
+  };
+  for (TCase c : {TCase{"", ""}, TCase{"Colors=1\nTitleSize=H2\n", "<meta a>\r\n"}}) {
+    SCOPED_TRACE(c.Ini);
+    TWindow w(c.Ini, c.Meta);
+    const bool hadIni = std::filesystem::exists(w.Ini());
+    const std::string ini = hadIni ? ReadBytes(w.Ini()) : "";
+    const bool colors = w.View.Checked(C::chkColors);
+    const std::u16string memo = w.View.Text(C::memMeta);
+    w.Set(C::chkColors, !colors);
+    w.Set(C::chkPre, true);
+    w.Set(C::chkDefaults, true);
+    w.View.SetText(C::memMeta, u"other");
+    w.View.SetItemIndex(C::cbotitleSize, 5);
+    w.Logic.CancelClicked();
+    EXPECT_EQ(w.View.Closes, 1);
+    EXPECT_EQ(std::filesystem::exists(w.Ini()), hadIni);
+    if (hadIni) {
+      EXPECT_EQ(ReadBytes(w.Ini()), ini);
+    }
+    EXPECT_EQ(w.View.Checked(C::chkColors), colors);
+    EXPECT_FALSE(w.View.Checked(C::chkPre));
+    EXPECT_FALSE(w.View.Checked(C::chkDefaults));
+    EXPECT_EQ(w.View.Text(C::memMeta), memo);
+    EXPECT_EQ(w.View.Text(C::cbotitleSize), hadIni ? u"H2" : u"H4");
+    EXPECT_FALSE(AppConfig->Preformat);
+  }
+}
+
+TEST(PrefsLogic, SaveErrorIsShownAndTheWindowStays) {
+  TWindow w;
+  std::filesystem::create_directory(w.Ini());  // a folder where the settings file should be
+  w.Set(C::chkPre, true);
+  w.Logic.OkClicked();
+  EXPECT_EQ(w.View.Closes, 0);
+  ASSERT_EQ(w.View.Errors.size(), 1u);
+  EXPECT_EQ(w.View.Errors[0].first, u"Quorvel");
+  EXPECT_EQ(w.View.Errors[0].second, u"Unable to write to " + w.Dir.Dir() + u"quorvel.Ini.");
+  EXPECT_TRUE(AppConfig->Preformat);  // changed in memory all the same
+  EXPECT_FALSE(std::filesystem::exists(w.Meta()));
+}
+
+TEST(PrefsLogic, HelpOpensThePageAndTheWindowStays) {
+  TWindow w;
+  w.Shell->Code = ShellFileNotFound;
+  w.Logic.HelpClicked();
+  ASSERT_EQ(w.Shell->Requests.size(), 1u);
+  EXPECT_EQ(w.Shell->Requests[0], U8(w.Dir.Dir()) + "quorvel.htm");
+  ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(w.Dialogs->Boxes[0].Caption, "Launch Error");
+  EXPECT_EQ(w.View.Closes, 0);
+}
+
+TEST(PrefsLogic, FontDialogChoiceShowsAndSaves) {
+  TWindow w("DefaultFont=0\nFont=Courier\nFontSize=10\n");
+  w.View.FontDialog = [](TFont& font) {
+    font.Name = u"Chosen Face";
+    font.Size = 14;
+    font.Style = fsBold | fsItalic;
+  };
+  w.Logic.FontClicked();
+  EXPECT_EQ(w.View.Text(C::edtFont), u"Chosen Face");
+  EXPECT_EQ(AppConfig->Font->Name, u"Courier");  // nothing reaches the settings before OK
+  w.View.SetText(C::edtFont, u"Typed Face");     // the edit's text is only shown
+  w.Logic.OkClicked();
+  EXPECT_EQ(w.IniValue("Font"), "Chosen Face");
+  EXPECT_EQ(w.IniValue("FontSize"), "14");
+  EXPECT_EQ(w.IniValue("FontStyle"), "3");
+}
+
+TEST(PrefsLogic, TemplateFolderIsKept) {
+  struct TCase {
+    const char16_t* Picker;  // the picker's folder when the name changes
+    const char16_t* Kept;    // LastTemplateFolderUsed then
+  };
+  const TCase cases[] = {{u"/templates/", u"/templates/"}, {u"/picked/", u"/picked/"}, {u"", u"/templates/"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(U8(c.Picker));
+    TWindow w("LastDir=/conv/\nLastTemplateFolderUsed=/templates/\nTemplateFileName=/else/t.htm\n");
+    EXPECT_EQ(w.View.Folder, u"/templates/");
+    w.View.Folder = c.Picker;
+    w.View.SetText(C::edtTemplateFileName, u"/other/x.htm");
+    w.Logic.TemplateFileNameChanged();
+    EXPECT_EQ(AppConfig->LastTemplateFolderUsed, c.Kept);
+    w.Logic.OkClicked();
+    EXPECT_EQ(w.IniValue("LastTemplateFolderUsed"), U8(c.Kept));
+    EXPECT_EQ(w.IniValue("LastDir"), "/conv/");
+    EXPECT_EQ(w.IniValue("TemplateFileName"), "/other/x.htm");
+  }
+}
+
+}  // namespace
