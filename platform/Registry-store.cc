@@ -359,18 +359,13 @@ bool TRegistry::TImpl::MayOpenFullAccess(const std::u16string& Path) {
   if (!RegistryAccessAllows(Path) || !Load()) return false;
   const std::u16string folder = ExtractFilePath(StoreFile);
   MakeFolders(folder);
-  if (!DirectoryExists(folder) || ::access(ToUtf8(folder).c_str(), W_OK | X_OK) != 0) return false;
+  if (!CanCreateFilesIn(folder)) return false;
   return !FileExists(StoreFile) || ::access(ToUtf8(StoreFile).c_str(), R_OK | W_OK) == 0;
 }
 
 bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
-  const bool fromRoot = !Key.empty() && Key[0] == u'\\';
-  std::vector<std::u16string> names;
-  if (!fromRoot && !CurrentPath_.empty() && !SplitKeyPath(CurrentPath_, names)) return false;
-  if (!SplitKeyPath(fromRoot ? Key.substr(1) : Key, names)) return false;
-
   std::u16string path;
-  for (const auto& name : names) path += (path.empty() ? u"" : u"\\") + name;
+  if (!ResolveKeyPath(CurrentPath_, Key, path)) return false;
   if (!Impl_->MayOpenFullAccess(path)) return false;
 
   TRegStore* loaded = Impl_->Load();
@@ -383,11 +378,9 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
   if (!store.Keys.contains(LowerPath(path))) {
     if (!CanCreate) return false;
     // Every level is a key of its own, as the registry keeps them.
-    std::u16string level;
-    for (const auto& name : names) {
-      level += (level.empty() ? u"" : u"\\") + name;
-      KeyAt(store, level);
-    }
+    for (size_t at = path.find(u'\\'); at != std::u16string::npos; at = path.find(u'\\', at + 1))
+      KeyAt(store, path.substr(0, at));
+    KeyAt(store, path);
     if (!Impl_->Save(store)) return false;
   }
   CurrentPath_ = store.Keys.at(LowerPath(path)).Path;

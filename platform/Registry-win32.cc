@@ -50,13 +50,8 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
-  const bool fromRoot = !Key.empty() && Key[0] == u'\\';
-  std::vector<std::u16string> names;
-  if (!fromRoot && !CurrentPath_.empty() && !SplitKeyPath(CurrentPath_, names)) return false;
-  if (!SplitKeyPath(fromRoot ? Key.substr(1) : Key, names)) return false;
-
   std::u16string path;
-  for (const auto& name : names) path += (path.empty() ? u"" : u"\\") + name;
+  if (!ResolveKeyPath(CurrentPath_, Key, path)) return false;
   if (!RegistryAccessAllows(path)) return false;
 
   HKEY opened = nullptr;

@@ -27,6 +27,16 @@ std::unique_ptr<TRegistryAccess> SetRegistryAccess(std::unique_ptr<TRegistryAcce
 
 bool RegistryAccessAllows(const std::u16string& Path) { return AccessSlot().Current().AllowsFullAccess(Path); }
 
+bool ResolveKeyPath(std::u16string_view current, std::u16string_view Key, std::u16string& path) {
+  const bool fromRoot = !Key.empty() && Key[0] == u'\\';
+  std::vector<std::u16string> names;
+  if (!fromRoot && !current.empty() && !SplitKeyPath(current, names)) return false;
+  if (!SplitKeyPath(fromRoot ? Key.substr(1) : Key, names)) return false;
+  path.clear();
+  for (const auto& name : names) path += (path.empty() ? u"" : u"\\") + name;
+  return true;
+}
+
 bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names) {
   size_t start = 0;
   while (start <= path.size()) {

@@ -73,6 +73,10 @@ bool RegistryAccessAllows(const std::u16string& Path);
 // name may hold.
 bool SplitKeyPath(std::u16string_view path, std::vector<std::u16string>& names);
 
+// The full path of Key opened from current (from the root when Key starts
+// with "\\"), its levels joined by "\\"; false when either is no valid path.
+bool ResolveKeyPath(std::u16string_view current, std::u16string_view Key, std::u16string& path);
+
 // The registry object of the program: a current key below the classes root,
 // opened with full access. Every open and every write sees the store as the
 // file holds it then (read again only when it changed), and every change
