@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <random>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -38,15 +37,6 @@ mode_t CurrentUmask() {
     return m;
   }();
   return mask;
-}
-
-// Six characters from the temporary names' alphabet, different each call.
-std::string RandomSuffix() {
-  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string suffix(6, 'x');
-  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
-  return suffix;
 }
 
 }  // namespace
@@ -132,7 +122,7 @@ void TFileReplacement::Write(std::string_view bytes) {
 void TFileReplacement::NameUnnamedFile() {
   const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TempBase_ + RandomSuffix();
+    std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       Temp_ = std::move(name);
       return;

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <random>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -53,15 +52,6 @@ HANDLE OpenToLookAt(const std::u16string& path) {
 // The attributes of what a path names; INVALID_FILE_ATTRIBUTES when nothing.
 DWORD AttributesOf(const std::u16string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Wide(path));
-}
-
-// Six characters from the temporary names' alphabet, different each call.
-std::string RandomSuffix() {
-  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::GetCurrentProcessId())};
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string suffix(6, 'x');
-  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
-  return suffix;
 }
 
 }  // namespace
@@ -117,7 +107,7 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
   // Windows has no unnamed files: a hidden named one beside the target
   // stands in, which listings pass over.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TempBase_ + RandomSuffix();
+    std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::GetCurrentProcessId()));
     HANDLE h = ::CreateFileW(Wide(FromUtf8(name)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (h != INVALID_HANDLE_VALUE) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 
 #include "common/LargeBuffer.h"
 
@@ -19,6 +20,14 @@ std::string TemporaryNamePrefix(std::string_view fileName) {
   size_t keep = std::min(fileName.size(), kRoom);
   while (keep > 0 && keep < fileName.size() && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
   return ".~" + std::string(fileName.substr(0, keep)) + ".";
+}
+
+std::string TemporaryNameSuffix(uint64_t processSeed) {
+  static std::mt19937_64 rng{std::random_device{}() ^ processSeed};
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+  return suffix;
 }
 
 bool IsTemporaryName(std::string_view name) {

@@ -53,6 +53,9 @@ class TFileReplacement {
 // The start of the hidden temporary names beside fileName: ".~", the name
 // (cut to fit the system's limit) and ".", to which six characters are added.
 std::string TemporaryNamePrefix(std::string_view fileName);
+// Six characters from the temporary names' alphabet, different each call;
+// processSeed (the process id) parts processes whose random source repeats.
+std::string TemporaryNameSuffix(uint64_t processSeed);
 // True for a name of that form, which a listing passes over.
 bool IsTemporaryName(std::string_view name);
 
