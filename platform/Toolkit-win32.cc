@@ -4,10 +4,9 @@
 // instead of failing.
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/DialogTemplate-win32.h"
 #include "platform/Toolkit.h"
 
 namespace {
@@ -17,53 +16,6 @@ constexpr int kMaxInputLength = 255;
 constexpr WORD kPromptId = 100, kEditId = 101;
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
-
-// A dialog template in memory, laid out as DialogBoxIndirectParamW reads it:
-// a header, then one item per control, each on a 4-byte boundary.
-class TDialogTemplate {
- public:
-  TDialogTemplate(std::u16string_view caption, short cx, short cy, WORD items) {
-    const DWORD style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    PutDword(style);
-    PutDword(0);
-    Words.push_back(items);
-    Put(0), Put(0), Put(cx), Put(cy);
-    Words.push_back(0);  // no menu
-    Words.push_back(0);  // the system's dialog class
-    PutText(caption);
-    Words.push_back(8);  // the font's point size, then its name
-    PutText(u"MS Shell Dlg");
-  }
-
-  // classAtom: 0x80 button, 0x81 edit, 0x82 static text.
-  void Add(WORD classAtom, WORD id, DWORD style, short x, short y, short cx, short cy, std::u16string_view text) {
-    if (Words.size() % 2) Words.push_back(0);
-    PutDword(style | WS_CHILD | WS_VISIBLE);
-    PutDword(0);
-    Put(x), Put(y), Put(cx), Put(cy);
-    Words.push_back(id);
-    Words.push_back(0xFFFF);
-    Words.push_back(classAtom);
-    PutText(text);
-    Words.push_back(0);  // no creation data
-  }
-
-  const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(Words.data()); }
-
- private:
-  // Kept as WORDs from a vector, whose storage is aligned for DWORDs too.
-  std::vector<WORD> Words;
-
-  void Put(short v) { Words.push_back(static_cast<WORD>(v)); }
-  void PutDword(DWORD v) {
-    Words.push_back(static_cast<WORD>(v & 0xFFFF));
-    Words.push_back(static_cast<WORD>(v >> 16));
-  }
-  void PutText(std::u16string_view s) {
-    Words.insert(Words.end(), s.begin(), s.end());
-    Words.push_back(0);
-  }
-};
 
 // What the prompt starts with and, after OK, what was typed.
 struct TPromptState {
@@ -121,11 +73,12 @@ class TWindowsDialogs final : public TDialogBackend {
   }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
-    TDialogTemplate dialog(caption, 240, 68, 4);
-    dialog.Add(0x82, kPromptId, SS_LEFT, 7, 7, 226, 10, u"");
-    dialog.Add(0x81, kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 226, 14, u"");
-    dialog.Add(0x80, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 44, 50, 14, u"OK");
-    dialog.Add(0x80, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 183, 44, 50, 14, u"Cancel");
+    TDialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, caption, 240, 68, 8,
+                           u"MS Shell Dlg");
+    dialog.Add(TDialogTemplate::Static, kPromptId, SS_LEFT, 7, 7, 226, 10, u"");
+    dialog.Add(TDialogTemplate::Edit, kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 226, 14, u"");
+    dialog.Add(TDialogTemplate::Button, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 44, 50, 14, u"OK");
+    dialog.Add(TDialogTemplate::Button, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 183, 44, 50, 14, u"Cancel");
     TPromptState state{std::u16string(prompt), value.substr(0, kMaxInputLength)};
     const INT_PTR result = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Data(), nullptr, PromptProc,
                                                      reinterpret_cast<LPARAM>(&state));

@@ -11,53 +11,23 @@
 
 #include "common/VantrilStrings.h"
 #include "platform/Toolkit.h"
+#include "tests/KeyInput-win32.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits for the top-level dialog with this caption; null after a timeout.
-HWND WaitForDialog(const wchar_t* caption) {
-  for (int i = 0; i < 200; ++i) {
-    if (HWND found = ::FindWindowW(L"#32770", caption); found && ::IsWindowVisible(found)) return found;
-    std::this_thread::sleep_for(50ms);
-  }
-  return nullptr;
-}
-
-void Press(WORD key, bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  ::SendInput(1, &input, sizeof input);
-}
-
-// Types text as key presses, one Unicode character each.
-void Type(std::u16string_view text) {
-  for (char16_t c : text) {
-    INPUT input[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      input[i].type = INPUT_KEYBOARD;
-      input[i].ki.wScan = c;
-      input[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
-    }
-    ::SendInput(2, input, sizeof(INPUT));
-  }
-}
 
 // Answers the dialog named caption from another thread once it shows:
 // the keys typed, then the key that closes it. Closes it without keys when
 // it is found but keys do not close it, so no test hangs.
 std::future<bool> Answer(const wchar_t* caption, std::u16string typed, WORD closingKey) {
   return std::async(std::launch::async, [caption, typed, closingKey] {
-    const HWND dialog = WaitForDialog(caption);
+    const HWND dialog = WaitForWindow(L"#32770", caption);
     if (!dialog) return false;
     ::SetForegroundWindow(dialog);
     std::this_thread::sleep_for(100ms);
-    Type(typed);
-    Press(closingKey, true);
-    Press(closingKey, false);
+    TypeText(typed);
+    TapKey(closingKey);
     for (int i = 0; i < 100 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
     if (!::IsWindow(dialog)) return true;
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
