@@ -12,14 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const char* const TColorSelector::Palette[PaletteRows * PaletteColumns] = {
-    "#000000", "#993300", "#333300", "#003300", "#003366", "#000080", "#333335", "#333333",  //
-    "#800000", "#FF6600", "#808000", "#008000", "#008080", "#0000FF", "#666699", "#808080",  //
-    "#FF0000", "#FF9900", "#99CC00", "#339966", "#33CCCC", "#3366FF", "#800080", "#999999",  //
-    "#FF00FF", "#FFCC00", "#FFFF00", "#00FF00", "#00FFFF", "#00CCFF", "#993366", "#C0C0C0",  //
-    "#FF99CC", "#FFCC99", "#FFFF99", "#CCFFCC", "#CCFFFF", "#99CCFF", "#CC99FF", "#FFFFFF",
-};
-
 namespace {
 
 // A color value's QColor; invalid for no color or a system color.
@@ -51,11 +43,7 @@ TColorSelector::TColorSelector(QWidget* parent) : QAbstractButton(parent) {
 }
 
 int32_t TColorSelector::ColorFromHtml(const QString& html) {
-  if (html.size() != 7 || !html.startsWith(u'#')) return ColorNone;
-  bool ok = false;
-  const uint rgb = html.mid(1).toUInt(&ok, 16);
-  if (!ok) return ColorNone;
-  return int32_t(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+  return PaletteColor(html.toStdString());
 }
 
 void TColorSelector::SetSelectedColor(int32_t color) {
@@ -87,7 +75,7 @@ void TColorSelector::BuildPopup() {
   auto* grid = new QGridLayout;
   grid->setSpacing(2);
   for (int i = 0; i < PaletteRows * PaletteColumns; ++i) {
-    const QString html = QString::fromLatin1(Palette[i]);
+    const QString html = QString::fromLatin1(Palette[i].data(), qsizetype(Palette[i].size()));
     const int32_t color = ColorFromHtml(html);
     auto* cell = new QToolButton(Popup_);
     cell->setObjectName("color" + html.mid(1));

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <cstdint>
+#include <string_view>
+
+#include "app/ColorPalette.h"
 
 class QFrame;
 class QPushButton;
@@ -16,11 +19,11 @@ class TColorSelector : public QAbstractButton {
 
  public:
   // The value for no color, what "Automatic" gives unless told otherwise.
-  static constexpr int32_t ColorNone = 0x1FFFFFFF;
-  static constexpr int PaletteRows = 5;
-  static constexpr int PaletteColumns = 8;
+  static constexpr int32_t ColorNone = kColorNone;
+  static constexpr int PaletteRows = kPaletteRows;
+  static constexpr int PaletteColumns = kPaletteColumns;
   // The palette's HTML color texts, row by row.
-  static const char* const Palette[PaletteRows * PaletteColumns];
+  static constexpr const std::string_view* Palette = kPalette;
 
   explicit TColorSelector(QWidget* parent = nullptr);
 

@@ -17,9 +17,9 @@ TEST(ColorSelector, PaletteInFiveRowsOfEightWithTheirTexts) {
   TColorSelector selector;
   const QList<QToolButton*> cells = selector.Popup()->findChildren<QToolButton*>();
   ASSERT_EQ(cells.size(), 40);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(cells[i]->toolTip(), TColorSelector::Palette[i]) << i;
-  EXPECT_EQ(QString(TColorSelector::Palette[8]), "#800000");   // second row
-  EXPECT_EQ(QString(TColorSelector::Palette[39]), "#FFFFFF");  // last
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(cells[i]->toolTip().toStdString(), TColorSelector::Palette[i]) << i;
+  EXPECT_EQ(TColorSelector::Palette[8], "#800000");   // second row
+  EXPECT_EQ(TColorSelector::Palette[39], "#FFFFFF");  // last
   EXPECT_TRUE(Child<QPushButton>(selector.Popup(), "btnAutomatic"));
   EXPECT_EQ(Child<QPushButton>(selector.Popup(), "btnMoreColors")->text(), "More Colors...");
 }
