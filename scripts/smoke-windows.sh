@@ -76,7 +76,7 @@ echo "smoke-windows: Verbsmith.exe wrote $expected for files and folders."
 # With the entries in place, the interactive start launches nothing.
 mv "$inst/Verbsmith.exe" "$work/"
 run "$inst/Quorvel.exe"
-grep -q "no preferences window" "$work/err" || fail "no word of the missing window: $(cat "$work/err")"
+grep -q "preferences window needs a graphical display" "$work/err" || fail "no word of the missing window: $(cat "$work/err")"
 grep -q "Launch Error" "$work/err" && fail "the converter launched the registrar although the entries are there"
 # With one entry changed and no registrar, the launch fails with its box.
 wine reg add 'HKCR\Directory\shell\Quorvel\command' /ve /d 'C:\other.exe "%1"' /f >/dev/null

@@ -189,19 +189,7 @@ TEST(PrefsLogic, OkWritesEveryOptionInOrder) {
   TWindow w;
   w.Logic.OkClicked();
   EXPECT_EQ(w.View.Closes, 1);
-  const std::string dir = U8(w.Dir.Dir());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"LastDir", dir},           {"LastTemplateFolderUsed", dir}, {"Colors", "0"},
-      {"ConfirmFilename", "0"},   {"QuorvelHyperlink", "1"},       {"FirstLineTitle", "1"},
-      {"Preformat", "0"},         {"DefaultFont", "1"},            {"UpperCaseTags", "1"},
-      {"LinksInNewWindow", "0"},  {"Background", "#FFFFFF"},       {"Text", "#000000"},
-      {"Links", "#0000FF"},       {"Active", "#FF0000"},           {"Visited", "#663399"},
-      {"Format", "0"},            {"Font", "Tahoma"},              {"TitleSize", "H4"},
-      {"FontStyle", "0"},         {"FontSize", "9"},               {"FontColor", "-16777208"},
-      {"ConversionMacro", ""},    {"TemplateFileName", ""}};
-  std::string bytes = "[Options]\n";
-  for (const auto& [key, value] : expected) bytes += key + "=" + value + "\n";
-  EXPECT_EQ(ReadBytes(w.Ini()), bytes);
+  EXPECT_EQ(ReadBytes(w.Ini()), FirstRunSavedSettings(U8(w.Dir.Dir())));
   EXPECT_EQ(ReadBytes(w.Meta()), "");
 }
 

@@ -15,6 +15,11 @@
 #include "tests/TestDialogs.h"
 #include "tests/TestShell.h"
 
+// The settings file's bytes after OK in a first-run window (no settings
+// file yet) changed nowhere, with dir the program folder: the same on every
+// system and with every toolkit.
+std::string FirstRunSavedSettings(std::string_view dir);
+
 class TSettingsFolder {
  public:
   // Writes the settings file ("[Options]" and the lines given) before loading.

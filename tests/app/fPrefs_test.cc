@@ -176,6 +176,7 @@ TEST(Prefs, OkWritesEveryOptionInOrder) {
       {"Font", "Tahoma"},       {"TitleSize", "H4"},             {"FontStyle", "0"},    {"FontSize", "9"},
       {"FontColor", "-16777208"}, {"ConversionMacro", ""},       {"TemplateFileName", ""}};
   EXPECT_EQ(p.IniKeys(), expected);
+  EXPECT_EQ(ReadBytes(p.Ini()), FirstRunSavedSettings(dir));
   EXPECT_EQ(ReadBytes(p.Meta()), "");
   EXPECT_TRUE(std::filesystem::exists(p.Meta()));
 }
