@@ -77,7 +77,7 @@ void ChooseMoreColors(TSelector& s) {
   dialog.hwndOwner = ::GetAncestor(s.Window, GA_ROOT);
   dialog.rgbResult = IsColorValue(s.Color) ? COLORREF(s.Color) : RGB(255, 255, 255);
   dialog.lpCustColors = s.CustomColors;
-  dialog.Flags = CC_RGBINIT | CC_ANYCOLOR;
+  dialog.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;  // open at the mixer: the palette offered the rest
   if (::ChooseColorW(&dialog)) Pick(s, int32_t(dialog.rgbResult & 0xFFFFFF));
 }
 

@@ -2,6 +2,7 @@
 // as a user drives it. Runs only with a display (Xvfb in CI).
 #include "app/fPrefs-win32.h"
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@
 
 #include "app/ColorSelector-win32.h"
 #include "engine/Config.h"
-#include "tests/KeyInput-win32.h"
+#include "tests/UserInput-win32.h"
 #include "tests/app/SettingsFolder.h"
 
 namespace {
@@ -255,6 +256,98 @@ TEST(PrefsWindow, RestoreDefaultsBySpaceChangesTheControlsOnly) {
     s.Key(VK_ESCAPE);
   }));
   EXPECT_EQ(ReadBytes(p.Ini()), ini);
+}
+
+// Waits for a dialog the window opened and lets the keys reach it.
+HWND DialogUp(const wchar_t* caption) {
+  const HWND dialog = WaitForWindow(L"#32770", caption);
+  if (dialog) {
+    ::SetForegroundWindow(dialog);
+    TSession::Settle();
+  }
+  return dialog;
+}
+
+// True once the dialog has gone; closed when the keys left it up.
+bool DialogClosed(HWND dialog) {
+  for (int i = 0; i < 40 && ::IsWindow(dialog); ++i) std::this_thread::sleep_for(50ms);
+  if (!::IsWindow(dialog)) return true;
+  ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+  return false;
+}
+
+TEST(PrefsWindow, TheFontDialogsApplyThenCancelKeepsTheChoice) {
+  TSettingsFolder p("DefaultFont=0\n");
+  std::string face;  // the one the dialog shows: the system's fonts decide
+  EXPECT_TRUE(RunWindow([&](const TSession& s) {
+    for (int i = 0; i < 5; ++i) s.Key(VK_TAB, VK_SHIFT);  // Help, Cancel, OK, the memo, the font button
+    EXPECT_EQ(s.FocusId(), PrefsControlId(C::spdbtnFont));
+    s.Key(VK_SPACE);
+    const HWND font = DialogUp(L"Font");
+    ASSERT_NE(font, nullptr);
+    s.Key('S', VK_MENU);  // the size
+    s.Type(u"14");
+    s.Key('A', VK_MENU);  // Apply
+    face = s.Text(::GetDlgItem(font, cmb1));
+    s.Key(VK_ESCAPE);
+    EXPECT_TRUE(DialogClosed(font));
+    EXPECT_FALSE(face.empty());
+    EXPECT_EQ(s.Text(C::edtFont), face);
+    s.Key(VK_TAB, VK_SHIFT);  // the font edit, where Return is OK
+    s.Key(VK_RETURN);
+  }));
+  EXPECT_EQ(p.IniValue("Font"), face);
+  EXPECT_EQ(p.IniValue("FontSize"), "14");
+}
+
+TEST(PrefsWindow, ThePickerPutsTheChosenFilesFullPathIntoTheField) {
+  TSettingsFolder p;
+  const std::string chosen = U8(p.Dir.Dir()) + "page.htm";
+  WriteBytes(p.Dir / "page.htm", "<html>%%BODY%%</html>");
+  EXPECT_TRUE(RunWindow([&](const TSession& s) {
+    ClickOn(s.Item(kPickerId));
+    const HWND open = DialogUp(L"Open");
+    ASSERT_NE(open, nullptr);
+    s.Type(U16(chosen));
+    s.Key(VK_RETURN);
+    EXPECT_TRUE(DialogClosed(open));
+    EXPECT_EQ(s.Text(C::edtTemplateFileName), chosen);
+    s.Key(VK_RETURN);
+  }));
+  EXPECT_EQ(p.IniValue("TemplateFileName"), chosen);
+}
+
+TEST(PrefsWindow, MoreColorsAsksTheSystemsColorDialog) {
+  TSettingsFolder p("Colors=1\n");
+  EXPECT_TRUE(RunWindow([](const TSession& s) {
+    for (int i = 0; i < 11; ++i) s.Key(VK_TAB);
+    EXPECT_EQ(s.FocusId(), PrefsControlId(C::ccboBack));
+    s.Key(VK_F4);  // on white, the last row
+    s.Key(VK_DOWN);
+    s.Key(VK_RETURN);  // "More Colors..."
+    EXPECT_EQ(s.Popup(C::ccboBack), nullptr);
+    const HWND color = DialogUp(L"Color");
+    ASSERT_NE(color, nullptr);
+    s.Key('R', VK_MENU);  // white with less red
+    s.Type(u"18");
+    s.Key(VK_RETURN);
+    EXPECT_TRUE(DialogClosed(color));
+    EXPECT_EQ(s.Color(C::ccboBack), 0xFFFF12);
+    s.Key(VK_ESCAPE);
+  }));
+}
+
+TEST(PrefsWindow, HelpOpensThePageAndTheWindowStays) {
+  TSettingsFolder p;
+  EXPECT_TRUE(RunWindow([&](const TSession& s) {
+    s.Key(VK_TAB, VK_SHIFT);
+    EXPECT_EQ(s.FocusId(), PrefsControlId(C::bbtnHelp));
+    s.Key(VK_SPACE);
+    EXPECT_TRUE(::IsWindow(s.Window));
+    s.Key(VK_ESCAPE);
+  }));
+  ASSERT_EQ(p.Shell->Requests.size(), 1u);
+  EXPECT_EQ(p.Shell->Requests[0], U8(TConfig::HelpFileName()));
 }
 
 // Writes the window to the bitmap file named by QUORVEL_SCREENSHOT

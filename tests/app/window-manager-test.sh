@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
   echo "window-manager-test: $*" >&2
+  echo "windows: $(wmctrl -l 2>&1); active: $(xdotool getactivewindow getwindowname 2>&1)" >&2
   exit 1
 }
 mkdir -p "$work/prog" "$work/home"

@@ -11,7 +11,7 @@
 
 #include "common/VantrilStrings.h"
 #include "platform/Toolkit.h"
-#include "tests/KeyInput-win32.h"
+#include "tests/UserInput-win32.h"
 
 namespace {
 

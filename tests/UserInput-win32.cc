@@ -1,4 +1,4 @@
-#include "tests/KeyInput-win32.h"
+#include "tests/UserInput-win32.h"
 
 #include <chrono>
 #include <thread>
@@ -28,6 +28,17 @@ void TypeText(std::u16string_view text) {
     }
     ::SendInput(2, input, sizeof(INPUT));
   }
+}
+
+void ClickOn(HWND window) {
+  RECT r;
+  ::GetWindowRect(window, &r);
+  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, input, sizeof(INPUT));
 }
 
 HWND WaitForWindow(const wchar_t* className, const wchar_t* caption) {
