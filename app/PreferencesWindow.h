@@ -1,6 +1,7 @@
 // The preferences window as the interactive start runs it: the Qt window
-// (PreferencesWindow-qt.cc), or, in a build without a window toolkit, a
-// sentence saying how to convert instead (PreferencesWindow-none.cc).
+// (PreferencesWindow-qt.cc), the Windows one (PreferencesWindow-win32.cc),
+// or, in a build without a window toolkit, a sentence saying how to convert
+// instead (PreferencesWindow-none.cc).
 #pragma once
 
 // Runs the window as the program's main window until it is closed; returns

@@ -156,9 +156,9 @@ TEST_F(VerbsmithWin32Test, RegistersTheConverterBesideItOnceAndIgnoresItsArgumen
   EXPECT_EQ(LastWrite(CommandKeys[1]), before[1]);
 }
 
-// What the converter started alone says in its box.
+// What the converter started alone without a display says on standard error.
 const std::string kNoWindow =
-    "Quorvel: this build has no preferences window; to convert from the command line instead, run "
+    "Quorvel: the preferences window needs a graphical display; to convert from the command line instead, run "
     "\"Quorvel.exe FILE\" or \"Quorvel.exe FILE OUTPUT\" (a file, a wildcard pattern or a folder).\n";
 
 TEST_F(VerbsmithWin32Test, TheConverterStartedAloneStartsTheRegistrarOnlyWhenItsEntriesAreNotRight) {
@@ -192,7 +192,7 @@ TEST_F(VerbsmithWin32Test, TheConverterStartedAloneStartsTheRegistrarOnlyWhenIts
   }
 }
 
-TEST_F(VerbsmithWin32Test, TheConverterStartedAloneRunsTheRegistrarAndSaysItHasNoWindow) {
+TEST_F(VerbsmithWin32Test, TheConverterStartedAloneRunsTheRegistrarAndSaysItHasNoDisplay) {
   const fs::path converter = InstallProgram(BuiltProgram(ConverterFileName), Folder, ToUtf8(ConverterFileName));
   Forget();
   for (const auto& key : CommandKeys) SetDefaultValue(key, kOtherCopy);
