@@ -29,15 +29,17 @@ bool StatIs(const std::u16string& path, mode_t kind) {
   return ::stat(ToUtf8(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// The program never changes its umask, so it is read once.
-mode_t CurrentUmask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-  }();
-  return mask;
+// The program never changes its umask, so it is read once, before main:
+// reading it sets it for a moment, which must not happen while another
+// thread makes a file or a folder.
+mode_t ReadUmask() {
+  const mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
 }
+const mode_t ProcessUmask = ReadUmask();
+
+mode_t CurrentUmask() { return ProcessUmask; }
 
 }  // namespace
 

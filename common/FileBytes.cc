@@ -23,7 +23,8 @@ std::string TemporaryNamePrefix(std::string_view fileName) {
 }
 
 std::string TemporaryNameSuffix(uint64_t processSeed) {
-  static std::mt19937_64 rng{std::random_device{}() ^ processSeed};
+  // One generator a thread: pages are written on several at once.
+  thread_local std::mt19937_64 rng{std::random_device{}() ^ processSeed};
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string suffix(6, 'x');
   for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
