@@ -14,5 +14,11 @@
 // double quote (Windows), one in either path is read as an apostrophe.
 void ConvertFiles(std::u16string Source, std::u16string Destination);
 
+// How many pages of a wildcard set or a tree are written at once while no
+// name is confirmed: 0 (the start value) for the machine's threads, at most
+// four; 1 converts the files one by one. The pages go in place in the
+// listing's order whatever the count, so the result is the same.
+void SetPageWorkers(unsigned count);
+
 // S with every double quote replaced by an apostrophe.
 std::u16string DoubleToSingleQuotes(std::u16string_view S);
