@@ -75,12 +75,12 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return ReadWhole(expected, readSome);
 }
 
-TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
   struct stat st;
   const bool exists = ::stat(Target_.c_str(), &st) == 0;
   if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
-    throw FileCreateError(ShownPath_, EISDIR);
+    throw FileCreateError(ShownPath(), EISDIR);
   struct stat lst;
   if (exists && ::lstat(Target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(Target_.c_str(), nullptr), &std::free);
@@ -99,7 +99,10 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
     Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
   }
   // The folder's reason (missing, not writable) is reported under the file's name.
-  if (Fd_ < 0) throw FileCreateError(ShownPath_, errno);
+  if (Fd_ < 0) {
+    const int err = errno;
+    throw FileCreateError(ShownPath(), err);
+  }
   ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
 }
 
@@ -114,8 +117,9 @@ void TFileReplacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(Fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
-      throw StreamWriteError(ShownPath_, errno);
+      const int err = errno;
+      if (err == EINTR) continue;
+      throw StreamWriteError(ShownPath(), err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -135,7 +139,10 @@ void TFileReplacement::NameUnnamedFile() {
   // into a named one.
   std::string name = TempBase_ + "XXXXXX";
   FileDescriptor named{::mkostemp(name.data(), O_CLOEXEC)};
-  if (named.fd < 0) throw FileCreateError(ShownPath_, errno);
+  if (named.fd < 0) {
+    const int err = errno;
+    throw FileCreateError(ShownPath(), err);
+  }
   struct stat st;
   char buffer[65536];
   int err = 0;
@@ -147,7 +154,7 @@ void TFileReplacement::NameUnnamedFile() {
   }
   if (err != 0) {
     ::unlink(name.c_str());
-    throw StreamWriteError(ShownPath_, err);
+    throw StreamWriteError(ShownPath(), err);
   }
   ::close(Fd_);
   Fd_ = named.fd;
@@ -161,16 +168,28 @@ void TFileReplacement::Commit() {
   if (Temp_.empty()) NameUnnamedFile();
   const int fd = Fd_;
   Fd_ = -1;
+  // The renamed file keeps its number, so its identity is known from here.
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());
-    throw StreamWriteError(ShownPath_, err);
+    throw StreamWriteError(ShownPath(), err);
   }
   if (::rename(Temp_.c_str(), Target_.c_str()) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());
-    throw FileCreateError(ShownPath_, err);
+    throw FileCreateError(ShownPath(), err);
   }
+  Committed_ = known;
+  Device_ = st.st_dev;
+  Inode_ = st.st_ino;
+}
+
+bool TFileReplacement::CommittedIdentity(uint64_t& device, uint64_t& inode) const {
+  device = Device_;
+  inode = Inode_;
+  return Committed_;
 }
 
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/LargeBuffer.h"
+#include "common/VantrilStrings.h"
 
 namespace {
 
@@ -66,3 +67,5 @@ void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) 
   file.Write(bytes);
   file.Commit();
 }
+
+std::string TFileReplacement::ShownPath() const { return ToUtf8(ExpandFileName(Given_)); }

@@ -41,13 +41,22 @@ class TFileReplacement {
   void Write(std::string_view bytes);
   // Raises EStreamWriteError or EFileCreateError.
   void Commit();
+  // After Commit: the volume and number of the file now in place, as StampOf
+  // of the name gives them; false where they are not known without looking
+  // the name up.
+  bool CommittedIdentity(uint64_t& device, uint64_t& inode) const;
 
  private:
   // Gives the unnamed file its hidden name beside the target.
   void NameUnnamedFile();
+  // The full path that errors show, made only when one is raised.
+  std::string ShownPath() const;
 
-  std::string ShownPath_, Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
+  std::u16string Given_;                  // the name as given
+  std::string Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
+  bool Committed_ = false;  // with the file's identity known
+  uint64_t Device_ = 0, Inode_ = 0;
 };
 
 // The start of the hidden temporary names beside fileName: ".~", the name
