@@ -48,6 +48,7 @@ bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
   if (::stat(ToUtf8(path).c_str(), &st) != 0) {
     // A dangling link is listed as a file; reading it then reports why.
     if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
+    entry.Dangling = true;
   } else if (filesOnly && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     return false;
   }

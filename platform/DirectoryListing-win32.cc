@@ -68,6 +68,7 @@ bool Describe(const std::u16string& path, TDirEntry& entry) {
     entry.IsFolder = DirectoryExists(path);
   } else {
     entry.IsFolder = false;
+    entry.Dangling = true;
   }
   return true;
 }

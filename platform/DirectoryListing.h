@@ -19,6 +19,7 @@ struct TFileIdentity {
 struct TDirEntry {
   std::u16string Name;
   bool IsFolder = false;  // a folder, or a link to one
+  bool Dangling = false;  // a link that leads nowhere, whose own identity Identity is
   TFileIdentity Identity;
 };
 
