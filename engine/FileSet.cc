@@ -1,8 +1,10 @@
 #include "engine/FileSet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -89,6 +91,13 @@ struct TRun {
   std::deque<std::unique_ptr<TPageJob>> Pending;
   // After Pending: the pool stops before the pending pages are dropped.
   std::unique_ptr<TWorkerPool> Pool;
+  // The commits of pooled pages, numbered, and the files they replaced, by
+  // the number of the last commit that replaced each: a listing's identity
+  // of a file holds while no page has replaced that file since the listing.
+  uint64_t Commits = 0;
+  std::map<TFileIdentity, uint64_t> ReplacedAt;
+  uint64_t LastUnknownCommit = 0;  // a commit whose change was not known
+
   // The folder of the last page looked at, by name and identity (Known
   // false when the name led to none); Looked false before the first look
   // after folders may have been made.
@@ -105,6 +114,13 @@ void NoteWritten(const std::u16string& page, TRun& run) {
   if (IdentityOf(page, written)) run.Written.insert(written);
 }
 
+// Records what the commit of a pooled page with key changed.
+void NoteCommitted(const TPageKey& key, TRun& run) {
+  ++run.Commits;
+  if (key.Kind == TPageKey::Names) run.ReplacedAt[key.File] = run.Commits;
+  if (key.Kind == TPageKey::Unknown) run.LastUnknownCommit = run.Commits;
+}
+
 // Puts the oldest pending page in place; its error ends the run as the
 // file's own conversion would have, and the later pages are dropped.
 void CommitOldest(TRun& run) {
@@ -112,8 +128,26 @@ void CommitOldest(TRun& run) {
   run.Pending.pop_front();
   run.Pool->Wait(*job);
   if (job->Error) std::rethrow_exception(job->Error);
-  if (job->File) job->File->Commit();
+  TFileIdentity written;
+  if (job->File) {
+    job->File->Commit();
+    NoteCommitted(job->Key, run);
+    if (job->File->CommittedIdentity(written.Device, written.Inode)) {
+      run.Written.insert(written);
+      return;
+    }
+  }
   NoteWritten(job->Page, run);
+}
+
+// True when the identity a listing read at commit number listedAt gave an
+// entry is still what its path leads to: it led somewhere, and no page
+// since has replaced that file (or made a change not known). Creating a
+// name never changes where a path that led somewhere leads.
+bool ListedIdentityHolds(const TDirEntry& entry, uint64_t listedAt, const TRun& run) {
+  if (entry.Dangling || run.LastUnknownCommit > listedAt) return false;
+  const auto replaced = run.ReplacedAt.find(entry.Identity);
+  return replaced == run.ReplacedAt.end() || replaced->second <= listedAt;
 }
 
 void CommitAll(TRun& run) {
@@ -195,6 +229,7 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
   }
   if (!run.Pool) {
     Converter->ConvertTextFileToHtmlFile(source, page);
+    NoteCommitted(key, run);
     NoteWritten(page, run);
     return;
   }
@@ -232,7 +267,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
   // A name typed in the prompt may be any path, so confirmed names go one by one.
   const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
 
-  for (const TDirEntry& entry : ListEntries(Source)) {
+  const std::vector<TDirEntry> entries = ListEntries(Source);
+  const uint64_t listedAt = run.Commits;
+  for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
     const std::u16string SrcDir = ExtractFilePath(Source);
     const std::u16string DestDir = ExtractFilePath(Destination);
@@ -249,8 +286,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
 
     // A page written earlier in this run is no source, whatever it is named.
     const std::u16string source = SrcDir + entry.Name;
-    TFileIdentity now;
-    bool found = IdentityOf(source, now);
+    TFileIdentity now = entry.Identity;
+    bool found = pooled && ListedIdentityHolds(entry, listedAt, run);
+    if (!found) found = IdentityOf(source, now);
     if (SourceMayChange(found, now, run)) {
       CommitAll(run);
       found = IdentityOf(source, now);

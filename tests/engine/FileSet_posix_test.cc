@@ -61,9 +61,10 @@ const TLinkCase kLinkCases[] = {
     // z.txt leads to a's page once a.txt is converted: no source then.
     {"SourceLeadsToAnEarlierPage", {"d/a.txt", "d/b.txt"}, {{"d/z.txt", "a.html"}}, "d", "d.html"},
     // a's page is written through the link over z.html, which then is no
-    // source, under either name.
+    // source, under either name (y.txt comes after a.txt's page is in place
+    // for the folder b).
     {"PageLinkLeadsToALaterSource",
-     {"d/a.txt", "d/z.html", "d/z.txt"},
+     {"d/a.txt", "d/b/c.txt", "d/z.html", "d/z.txt"},
      {{"d/a.html", "z.html"}, {"d/y.txt", "z.html"}},
      "d",
      "d.html"},
