@@ -37,9 +37,13 @@ mode_t ReadUmask() {
   ::umask(m);
   return m;
 }
-const mode_t ProcessUmask = ReadUmask();
-
-mode_t CurrentUmask() { return ProcessUmask; }
+mode_t CurrentUmask() {
+  static const mode_t mask = ReadUmask();
+  return mask;
+}
+// Asked here once, so that the first ask is made before main even when no
+// file is written before the threads start.
+const mode_t UmaskAtStart = CurrentUmask();
 
 }  // namespace
 
