@@ -83,6 +83,7 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(file
   Target_ = ToUtf8(fileName);
   struct stat st;
   const bool exists = ::stat(Target_.c_str(), &st) == 0;
+  Replaces_ = exists;
   if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
     throw FileCreateError(ShownPath(), EISDIR);
   struct stat lst;
@@ -130,10 +131,9 @@ void TFileReplacement::Write(std::string_view bytes) {
 }
 
 void TFileReplacement::NameUnnamedFile() {
-  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamedFileAs(name)) {
       Temp_ = std::move(name);
       return;
     }
@@ -166,15 +166,34 @@ void TFileReplacement::NameUnnamedFile() {
   Temp_ = std::move(name);
 }
 
+bool TFileReplacement::LinkUnnamedFileAs(const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 void TFileReplacement::Commit() {
-  // An unnamed file gets a hidden name beside the target first: a name
-  // cannot be given over an existing file, a rename can.
-  if (Temp_.empty()) NameUnnamedFile();
+  // With nothing to replace, the unnamed file takes the target's name at
+  // once. Otherwise (or when a file has come there since) it gets a hidden
+  // name beside the target first: a name cannot be given over an existing
+  // file, a rename can.
+  const bool linked = Temp_.empty() && !Replaces_ && LinkUnnamedFileAs(Target_);
+  if (!linked && Temp_.empty()) NameUnnamedFile();
   const int fd = Fd_;
   Fd_ = -1;
   // The renamed file keeps its number, so its identity is known from here.
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
+  if (linked) {
+    if (::close(fd) != 0) {
+      const int err = errno;
+      ::unlink(Target_.c_str());
+      throw StreamWriteError(ShownPath(), err);
+    }
+    Committed_ = known;
+    Device_ = st.st_dev;
+    Inode_ = st.st_ino;
+    return;
+  }
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());

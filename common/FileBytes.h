@@ -49,12 +49,15 @@ class TFileReplacement {
  private:
   // Gives the unnamed file its hidden name beside the target.
   void NameUnnamedFile();
+  // Gives the unnamed file the name; false when it cannot.
+  bool LinkUnnamedFileAs(const std::string& name);
   // The full path that errors show, made only when one is raised.
   std::string ShownPath() const;
 
   std::u16string Given_;                  // the name as given
   std::string Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
+  bool Replaces_ = false;   // the target was there when the file was made
   bool Committed_ = false;  // with the file's identity known
   uint64_t Device_ = 0, Inode_ = 0;
 };

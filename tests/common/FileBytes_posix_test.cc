@@ -96,3 +96,15 @@ TEST(TFileReplacement, CommittedIdentityIsWhatTheNameNowLeadsTo) {
     EXPECT_EQ(inode, now.Inode) << name;
   }
 }
+
+// A file that appears at the target while the new one is written is
+// replaced like any other, and no temporary is left beside it.
+TEST(TFileReplacement, ReplacesAFileThatAppearedMeanwhile) {
+  TTempDir dir;
+  TFileReplacement file(dir.U("page"));
+  file.Write("new");
+  WriteBytes(dir / "page", "other");
+  file.Commit();
+  EXPECT_EQ(ReadBytes(dir / "page"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
