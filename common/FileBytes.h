@@ -25,7 +25,8 @@ void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes);
 // Writes a file in pieces, replacing it whole at Commit: the pieces go to a
 // new file beside it (unnamed until Commit where the system allows) that is
 // renamed over it, so the old file stays whole until the new one is
-// complete. Without Commit the new file is removed; a killed run leaves no
+// complete; where there is none yet, an unnamed file is given its name at
+// once. Without Commit the new file is removed; a killed run leaves no
 // named file where unnamed ones are possible.
 // A symbolic link is written through to its target; an existing file keeps
 // its permissions.
