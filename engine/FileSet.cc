@@ -174,8 +174,8 @@ TPageKey KeyOf(const std::u16string& path, const TPathLook& look, TRun& run) {
     key.File = look.Identity;
     return key;
   }
-  const std::u16string folder = ExtractFilePath(path);
   if (!look.NoEntry) return key;
+  const std::u16string folder = ExtractFilePath(path);
   if (!run.PageFolderLooked || folder != run.PageFolderName) {
     // Commits never make, remove or replace a folder, so a folder found
     // stays the one its name leads to.
