@@ -238,8 +238,9 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
   job->Source = source;
   job->Page = page;
   job->Key = std::move(key);
-  run.Pool->Add(*job);
+  // Pending first: a job the pool holds is never dropped before the pool.
   run.Pending.push_back(std::move(job));
+  run.Pool->Add(*run.Pending.back());
 }
 
 // True when path names the file identity is.
