@@ -10,7 +10,8 @@
 // its base name + ".html", optionally confirmed in the "Save HTML" prompt. A
 // file whose page would be the file itself is skipped, and a folder already
 // being converted (a link back up the tree) or written into is not entered.
-// Errors of the converter end the whole call. Where names cannot hold a
+// Errors of the converter end the whole call, with the pages of the files
+// before in place and none of a later one. Where names cannot hold a
 // double quote (Windows), one in either path is read as an apostrophe.
 void ConvertFiles(std::u16string Source, std::u16string Destination);
 
