@@ -29,15 +29,21 @@ bool StatIs(const std::u16string& path, mode_t kind) {
   return ::stat(ToUtf8(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// The program never changes its umask, so it is read once.
+// The program never changes its umask, so it is read once, before main:
+// reading it sets it for a moment, which must not happen while another
+// thread makes a file or a folder.
+mode_t ReadUmask() {
+  const mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
 mode_t CurrentUmask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-  }();
+  static const mode_t mask = ReadUmask();
   return mask;
 }
+// Asked here once, so that the first ask is made before main even when no
+// file is written before the threads start.
+const mode_t UmaskAtStart = CurrentUmask();
 
 }  // namespace
 
@@ -73,12 +79,13 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return ReadWhole(expected, readSome);
 }
 
-TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
   struct stat st;
   const bool exists = ::stat(Target_.c_str(), &st) == 0;
+  Replaces_ = exists;
   if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
-    throw FileCreateError(ShownPath_, EISDIR);
+    throw FileCreateError(ShownPath(), EISDIR);
   struct stat lst;
   if (exists && ::lstat(Target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(Target_.c_str(), nullptr), &std::free);
@@ -97,7 +104,10 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
     Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
   }
   // The folder's reason (missing, not writable) is reported under the file's name.
-  if (Fd_ < 0) throw FileCreateError(ShownPath_, errno);
+  if (Fd_ < 0) {
+    const int err = errno;
+    throw FileCreateError(ShownPath(), err);
+  }
   ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
 }
 
@@ -112,18 +122,18 @@ void TFileReplacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(Fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
-      throw StreamWriteError(ShownPath_, errno);
+      const int err = errno;
+      if (err == EINTR) continue;
+      throw StreamWriteError(ShownPath(), err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
 void TFileReplacement::NameUnnamedFile() {
-  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamedFileAs(name)) {
       Temp_ = std::move(name);
       return;
     }
@@ -133,7 +143,10 @@ void TFileReplacement::NameUnnamedFile() {
   // into a named one.
   std::string name = TempBase_ + "XXXXXX";
   FileDescriptor named{::mkostemp(name.data(), O_CLOEXEC)};
-  if (named.fd < 0) throw FileCreateError(ShownPath_, errno);
+  if (named.fd < 0) {
+    const int err = errno;
+    throw FileCreateError(ShownPath(), err);
+  }
   struct stat st;
   char buffer[65536];
   int err = 0;
@@ -145,7 +158,7 @@ void TFileReplacement::NameUnnamedFile() {
   }
   if (err != 0) {
     ::unlink(name.c_str());
-    throw StreamWriteError(ShownPath_, err);
+    throw StreamWriteError(ShownPath(), err);
   }
   ::close(Fd_);
   Fd_ = named.fd;
@@ -153,22 +166,53 @@ void TFileReplacement::NameUnnamedFile() {
   Temp_ = std::move(name);
 }
 
+bool TFileReplacement::LinkUnnamedFileAs(const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 void TFileReplacement::Commit() {
-  // An unnamed file gets a hidden name beside the target first: a name
-  // cannot be given over an existing file, a rename can.
-  if (Temp_.empty()) NameUnnamedFile();
+  // With nothing to replace, the unnamed file takes the target's name at
+  // once. Otherwise (or when a file has come there since) it gets a hidden
+  // name beside the target first: a name cannot be given over an existing
+  // file, a rename can.
+  const bool linked = Temp_.empty() && !Replaces_ && LinkUnnamedFileAs(Target_);
+  if (!linked && Temp_.empty()) NameUnnamedFile();
   const int fd = Fd_;
   Fd_ = -1;
+  // The renamed file keeps its number, so its identity is known from here.
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (linked) {
+    if (::close(fd) != 0) {
+      const int err = errno;
+      ::unlink(Target_.c_str());
+      throw StreamWriteError(ShownPath(), err);
+    }
+    Committed_ = known;
+    Device_ = st.st_dev;
+    Inode_ = st.st_ino;
+    return;
+  }
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());
-    throw StreamWriteError(ShownPath_, err);
+    throw StreamWriteError(ShownPath(), err);
   }
   if (::rename(Temp_.c_str(), Target_.c_str()) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());
-    throw FileCreateError(ShownPath_, err);
+    throw FileCreateError(ShownPath(), err);
   }
+  Committed_ = known;
+  Device_ = st.st_dev;
+  Inode_ = st.st_ino;
+}
+
+bool TFileReplacement::CommittedIdentity(uint64_t& device, uint64_t& inode) const {
+  device = Device_;
+  inode = Inode_;
+  return Committed_;
 }
 
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {

@@ -95,12 +95,12 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return ReadWhole(expected, readSome);
 }
 
-TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(ToUtf8(ExpandFileName(fileName))) {
+TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
   const DWORD attributes = AttributesOf(fileName);
   if ((attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || fileName.empty() ||
       IsPathDelimiter(fileName.back()))
-    throw FileCreateError(ShownPath_, EISDIR);
+    throw FileCreateError(ShownPath(), EISDIR);
 
   const std::string folder = ToUtf8(ExtractFilePath(fileName));
   TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(fileName)));
@@ -117,12 +117,13 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : ShownPath_(
       if (Fd_ >= 0) return;
       ::CloseHandle(h);
       ::DeleteFileW(Wide(FromUtf8(Temp_)));
-      throw FileCreateError(ShownPath_, EMFILE);
+      throw FileCreateError(ShownPath(), EMFILE);
     }
     if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   // The folder's reason (missing, not writable) is reported under the file's name.
-  throw FileCreateError(ShownPath_, LastErrorMessage().c_str());
+  const std::string reason = LastErrorMessage();
+  throw FileCreateError(ShownPath(), reason.c_str());
 }
 
 TFileReplacement::~TFileReplacement() {
@@ -136,8 +137,10 @@ void TFileReplacement::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD ask = bytes.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(bytes.size());
     DWORD n = 0;
-    if (!::WriteFile(reinterpret_cast<HANDLE>(::_get_osfhandle(Fd_)), bytes.data(), ask, &n, nullptr))
-      throw StreamWriteError(ShownPath_, LastErrorMessage().c_str());
+    if (!::WriteFile(reinterpret_cast<HANDLE>(::_get_osfhandle(Fd_)), bytes.data(), ask, &n, nullptr)) {
+      const std::string reason = LastErrorMessage();
+      throw StreamWriteError(ShownPath(), reason.c_str());
+    }
     bytes.remove_prefix(n);
   }
 }
@@ -152,21 +155,24 @@ void TFileReplacement::Commit() {
   if (::_close(fd) != 0) {
     const int err = errno;
     ::DeleteFileW(Wide(temp));
-    throw StreamWriteError(ShownPath_, err);
+    throw StreamWriteError(ShownPath(), err);
   }
   // The page keeps the marks its old file had (hidden, archive, ...); a new
   // page gets none, since only the temporary file was hidden.
   const DWORD old = AttributesOf(FromUtf8(Target_));
-  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & kKept;
   ::SetFileAttributesW(Wide(temp), kept ? kept : FILE_ATTRIBUTE_NORMAL);
   if (!::MoveFileExW(Wide(temp), Wide(FromUtf8(Target_)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string reason = LastErrorMessage();
     ::DeleteFileW(Wide(temp));
-    throw FileCreateError(ShownPath_, reason.c_str());
+    throw FileCreateError(ShownPath(), reason.c_str());
   }
 }
+
+// The name is looked up again on Windows.
+bool TFileReplacement::CommittedIdentity(uint64_t&, uint64_t&) const { return false; }
 
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
   if (fileName.empty()) return false;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/LargeBuffer.h"
+#include "common/VantrilStrings.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::string TemporaryNamePrefix(std::string_view fileName) {
 }
 
 std::string TemporaryNameSuffix(uint64_t processSeed) {
-  static std::mt19937_64 rng{std::random_device{}() ^ processSeed};
+  // One generator a thread: pages are written on several at once.
+  thread_local std::mt19937_64 rng{std::random_device{}() ^ processSeed};
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string suffix(6, 'x');
   for (char& c : suffix) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
@@ -65,3 +67,5 @@ void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) 
   file.Write(bytes);
   file.Commit();
 }
+
+std::string TFileReplacement::ShownPath() const { return ToUtf8(ExpandFileName(Given_)); }

@@ -25,7 +25,8 @@ void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes);
 // Writes a file in pieces, replacing it whole at Commit: the pieces go to a
 // new file beside it (unnamed until Commit where the system allows) that is
 // renamed over it, so the old file stays whole until the new one is
-// complete. Without Commit the new file is removed; a killed run leaves no
+// complete; where there is none yet, an unnamed file is given its name at
+// once. Without Commit the new file is removed; a killed run leaves no
 // named file where unnamed ones are possible.
 // A symbolic link is written through to its target; an existing file keeps
 // its permissions.
@@ -41,13 +42,25 @@ class TFileReplacement {
   void Write(std::string_view bytes);
   // Raises EStreamWriteError or EFileCreateError.
   void Commit();
+  // After Commit: the volume and number of the file now in place, as StampOf
+  // of the name gives them; false where they are not known without looking
+  // the name up.
+  bool CommittedIdentity(uint64_t& device, uint64_t& inode) const;
 
  private:
   // Gives the unnamed file its hidden name beside the target.
   void NameUnnamedFile();
+  // Gives the unnamed file the name; false when it cannot.
+  bool LinkUnnamedFileAs(const std::string& name);
+  // The full path that errors show, made only when one is raised.
+  std::string ShownPath() const;
 
-  std::string ShownPath_, Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
+  std::u16string Given_;                  // the name as given
+  std::string Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
+  bool Replaces_ = false;   // the target was there when the file was made
+  bool Committed_ = false;  // with the file's identity known
+  uint64_t Device_ = 0, Inode_ = 0;
 };
 
 // The start of the hidden temporary names beside fileName: ".~", the name

@@ -1,12 +1,19 @@
 #include "engine/FileSet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
 #include "common/VantrilFile.h"
+#include "common/WorkerPool.h"
 #include "engine/Config.h"
 #include "engine/Quorvel.h"
 #include "platform/Dialogs.h"
@@ -20,15 +27,51 @@ std::u16string DoubleToSingleQuotes(std::u16string_view S) {
 
 namespace {
 
+unsigned PageWorkers = 0;
+
+// The workers a run gets: more than a few gain nothing on small pages.
+unsigned WorkersForRun() {
+  constexpr unsigned kMost = 4;
+  return std::min(PageWorkers == 0 ? HardwareThreads() : PageWorkers, kMost);
+}
+
 // A path as the file set takes it: double quotes read as apostrophes where
 // no name can hold one, kept where names may.
-std::u16string AsGiven(std::u16string_view S) { return NamesMayHoldQuotes ? std::u16string(S) : DoubleToSingleQuotes(S); }
+std::u16string AsGiven(std::u16string_view S) {
+  return NamesMayHoldQuotes ? std::u16string(S) : DoubleToSingleQuotes(S);
+}
 
 // The entry name without its extension: everything before the last ".".
 std::u16string BaseName(const std::u16string& name) {
   const size_t dot = name.find_last_of(u'.');
   return dot == std::u16string::npos ? name : name.substr(0, dot);
 }
+
+// What committing a page changes, as its path was found when the page was
+// handed out: the file the path named, or a free name in a known folder.
+// Anything else (a dangling link, a folder that is not there) is Unknown.
+struct TPageKey {
+  enum { Names, Takes, Unknown } Kind = Unknown;
+  TFileIdentity File;    // Names
+  TFileIdentity Folder;  // Takes, with the name in FoldNameCase
+  std::u16string Name;
+};
+
+// A page written on a worker into its temporary; the driver commits it.
+struct TPageJob : TPoolTask {
+  std::u16string Source, Page;
+  TPageKey Key;
+  std::unique_ptr<TFileReplacement> File;  // null for a text without lines
+  std::exception_ptr Error;
+
+  void Run() override {
+    try {
+      File = Converter->WriteHtmlPage(Source, Page);
+    } catch (...) {
+      Error = std::current_exception();
+    }
+  }
+};
 
 // What one call of ConvertFiles keeps while it walks a tree.
 struct TRun {
@@ -39,7 +82,166 @@ struct TRun {
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
   std::set<TFileIdentity> Written;
+
+  // With more than one worker, the pages of wildcard listings are written
+  // on a pool and committed here in the listing's order. Every decision
+  // about a file is still made here, in order; one that a pending page
+  // could change waits until the pending pages are in place.
+  unsigned Workers = 1;
+  std::deque<std::unique_ptr<TPageJob>> Pending;
+  // After Pending: the pool stops before the pending pages are dropped.
+  std::unique_ptr<TWorkerPool> Pool;
+  // The commits of pooled pages, numbered, and the files they replaced, by
+  // the number of the last commit that replaced each: a listing's identity
+  // of a file holds while no page has replaced that file since the listing.
+  uint64_t Commits = 0;
+  std::map<TFileIdentity, uint64_t> ReplacedAt;
+  uint64_t LastUnknownCommit = 0;  // a commit whose change was not known
+
+  // The folder of the last page looked at, by name and identity (Known
+  // false when the name led to none); Looked false before the first look
+  // after folders may have been made.
+  bool PageFolderLooked = false;
+  std::u16string PageFolderName;
+  bool PageFolderKnown = false;
+  TFileIdentity PageFolder;
 };
+
+// Records that the page at path was written (or kept: a text without lines
+// writes nothing, and an existing page there is still no source).
+void NoteWritten(const std::u16string& page, TRun& run) {
+  TFileIdentity written;
+  if (IdentityOf(page, written)) run.Written.insert(written);
+}
+
+// Records what the commit of a pooled page with key changed.
+void NoteCommitted(const TPageKey& key, TRun& run) {
+  ++run.Commits;
+  if (key.Kind == TPageKey::Names) run.ReplacedAt[key.File] = run.Commits;
+  if (key.Kind == TPageKey::Unknown) run.LastUnknownCommit = run.Commits;
+}
+
+// Puts the oldest pending page in place; its error ends the run as the
+// file's own conversion would have, and the later pages are dropped.
+void CommitOldest(TRun& run) {
+  std::unique_ptr<TPageJob> job = std::move(run.Pending.front());
+  run.Pending.pop_front();
+  run.Pool->Wait(*job);
+  if (job->Error) std::rethrow_exception(job->Error);
+  TFileIdentity written;
+  if (job->File) {
+    job->File->Commit();
+    NoteCommitted(job->Key, run);
+    if (job->File->CommittedIdentity(written.Device, written.Inode)) {
+      run.Written.insert(written);
+      return;
+    }
+  }
+  NoteWritten(job->Page, run);
+}
+
+// True when the identity a listing read at commit number listedAt gave an
+// entry is still what its path leads to: it led somewhere, and no page
+// since has replaced that file (or made a change not known). Creating a
+// name never changes where a path that led somewhere leads.
+bool ListedIdentityHolds(const TDirEntry& entry, uint64_t listedAt, const TRun& run) {
+  if (entry.Dangling || run.LastUnknownCommit > listedAt) return false;
+  const auto replaced = run.ReplacedAt.find(entry.Identity);
+  return replaced == run.ReplacedAt.end() || replaced->second <= listedAt;
+}
+
+void CommitAll(TRun& run) {
+  while (!run.Pending.empty()) CommitOldest(run);
+}
+
+// True when committing the pending pages could change what path, a file
+// the listing named, leads to: it leads to nothing, or to a file a pending
+// page replaces. A page only ever replaces the file its path led to or
+// takes a free name, so any other file found stays what it is.
+bool SourceMayChange(bool found, const TFileIdentity& now, const TRun& run) {
+  if (run.Pending.empty()) return false;
+  if (!found) return true;
+  return std::any_of(run.Pending.begin(), run.Pending.end(), [&now](const auto& job) {
+    return job->Key.Kind == TPageKey::Unknown || (job->Key.Kind == TPageKey::Names && job->Key.File == now);
+  });
+}
+
+// The key of a page at path, as look found it.
+TPageKey KeyOf(const std::u16string& path, const TPathLook& look, TRun& run) {
+  TPageKey key;
+  if (look.Found) {
+    key.Kind = TPageKey::Names;
+    key.File = look.Identity;
+    return key;
+  }
+  if (!look.NoEntry) return key;
+  const std::u16string folder = ExtractFilePath(path);
+  if (!run.PageFolderLooked || folder != run.PageFolderName) {
+    // Commits never make, remove or replace a folder, so a folder found
+    // stays the one its name leads to.
+    run.PageFolderLooked = true;
+    run.PageFolderName = folder;
+    run.PageFolderKnown = IdentityOf(folder.empty() ? u"." : folder, run.PageFolder);
+  }
+  if (!run.PageFolderKnown) return key;
+  key.Kind = TPageKey::Takes;
+  key.Folder = run.PageFolder;
+  key.Name = FoldNameCase(ExtractFileName(path));
+  return key;
+}
+
+// True when a pending page could change what a page path leads to: it
+// leads to a page of this run or to a file a pending page replaces, it
+// takes the free name a pending page takes, or it is neither found nor free.
+bool PageMayChange(const TPageKey& key, const TRun& run) {
+  if (run.Pending.empty()) return false;
+  if (key.Kind == TPageKey::Unknown || (key.Kind == TPageKey::Names && run.Written.contains(key.File))) return true;
+  return std::any_of(run.Pending.begin(), run.Pending.end(), [&key](const auto& job) {
+    const TPageKey& other = job->Key;
+    if (other.Kind != key.Kind) return other.Kind == TPageKey::Unknown;
+    return key.Kind == TPageKey::Names ? other.File == key.File : other.Folder == key.Folder && other.Name == key.Name;
+  });
+}
+
+// Looks at a page path as it will be once the pending pages are in place:
+// when they could change it, they are committed first.
+TPathLook LookAtPage(const std::u16string& page, TPageKey& key, TRun& run) {
+  TPathLook look = LookAt(page);
+  key = KeyOf(page, look, run);
+  if (PageMayChange(key, run)) {
+    CommitAll(run);
+    look = LookAt(page);
+    key = KeyOf(page, look, run);
+  }
+  return look;
+}
+
+// Hands a page to the pool. A few pages wait at most, each holding its
+// temporary open; enough that a thread rarely finds nothing to do.
+void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, TRun& run) {
+  if (!run.Pool && run.Workers > 1) {
+    try {
+      // The driver writes pages too while it waits for the oldest.
+      run.Pool = std::make_unique<TWorkerPool>(run.Workers - 1);
+    } catch (const std::system_error&) {
+      run.Workers = 1;  // no threads to be had: the files go one by one
+    }
+  }
+  if (!run.Pool) {
+    Converter->ConvertTextFileToHtmlFile(source, page);
+    NoteCommitted(key, run);
+    NoteWritten(page, run);
+    return;
+  }
+  if (run.Pending.size() >= 8 * run.Workers) CommitOldest(run);
+  auto job = std::make_unique<TPageJob>();
+  job->Source = source;
+  job->Page = page;
+  job->Key = std::move(key);
+  // Pending first: a job the pool holds is never dropped before the pool.
+  run.Pending.push_back(std::move(job));
+  run.Pool->Add(*run.Pending.back());
+}
 
 // True when path names the file identity is.
 bool IsFile(const std::u16string& path, const TFileIdentity& identity) {
@@ -52,17 +254,23 @@ bool IsFile(const std::u16string& path, const TFileIdentity& identity) {
 void ConvertOne(const std::u16string& source, const TFileIdentity* sourceNow, const std::u16string& page, TRun& run) {
   if (page.empty() || page == source || (sourceNow && IsFile(page, *sourceNow))) return;
   Converter->ConvertTextFileToHtmlFile(source, page);
-  TFileIdentity written;
-  if (IdentityOf(page, written)) run.Written.insert(written);
+  NoteWritten(page, run);
 }
 
 void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
   Source = AsGiven(Source);
   Destination = AsGiven(Destination);
   const bool Wildcard = HasWildcards(Source);
+  // A listing, and the folders made for it, see every earlier page in place.
+  CommitAll(run);
   if (Wildcard) MakeFolders(Destination);
+  run.PageFolderLooked = false;
+  // A name typed in the prompt may be any path, so confirmed names go one by one.
+  const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
 
-  for (const TDirEntry& entry : ListEntries(Source)) {
+  const std::vector<TDirEntry> entries = ListEntries(Source);
+  const uint64_t listedAt = run.Commits;
+  for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
     const std::u16string SrcDir = ExtractFilePath(Source);
     const std::u16string DestDir = ExtractFilePath(Destination);
@@ -79,12 +287,30 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
 
     // A page written earlier in this run is no source, whatever it is named.
     const std::u16string source = SrcDir + entry.Name;
-    TFileIdentity now;
-    const bool found = IdentityOf(source, now);
+    TFileIdentity now = entry.Identity;
+    bool found = pooled && ListedIdentityHolds(entry, listedAt, run);
+    if (!found) found = IdentityOf(source, now);
+    if (SourceMayChange(found, now, run)) {
+      CommitAll(run);
+      found = IdentityOf(source, now);
+    }
     if (found && run.Written.contains(now)) continue;
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
+    if (pooled) {
+      // The checks of ConvertOne and the folder check below, each path
+      // looked at once.
+      TPageKey key;
+      TPathLook look = LookAtPage(Destination, key, run);
+      if (look.IsFolder) {
+        Destination += Base + u".html";
+        look = LookAtPage(Destination, key, run);
+      }
+      if (Destination == source || (found && look.Found && look.Identity == now)) continue;
+      HandOut(source, Destination, std::move(key), run);
+      continue;
+    }
     bool Proceed = true;
     if (AppConfig->ConfirmFilename) {
       std::u16string edited = Destination;
@@ -100,10 +326,14 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
 
 }  // namespace
 
+void SetPageWorkers(unsigned count) { PageWorkers = count; }
+
 void ConvertFiles(std::u16string Source, std::u16string Destination) {
   TRun run;
+  run.Workers = WorkersForRun();
   TFileIdentity top;
   const std::u16string folder = ExtractFilePath(AsGiven(Source));
   if (HasWildcards(Source) && IdentityOf(folder.empty() ? u"." : folder, top)) run.OpenFolders.push_back(top);
   ConvertSet(std::move(Source), std::move(Destination), run);
+  CommitAll(run);
 }

@@ -74,18 +74,21 @@ class TPage {
 };
 
 // A page written to its file in UTF-16 after a byte-order mark. The file
-// takes the place of an existing one only on Commit.
+// takes the place of an existing one only when the replacement Finish hands
+// over is committed.
 class TPageFile {
  public:
-  explicit TPageFile(const std::u16string& fileName) : File_(fileName), Page_(Buffer_, &File_) {}
+  explicit TPageFile(const std::u16string& fileName)
+      : File_(std::make_unique<TFileReplacement>(fileName)), Page_(Buffer_, File_.get()) {}
   TPage& Page() { return Page_; }
-  void Commit() {
+  // The whole page written, not yet in place.
+  std::unique_ptr<TFileReplacement> Finish() {
     Page_.Flush();
-    File_.Commit();
+    return std::move(File_);
   }
 
  private:
-  TFileReplacement File_;
+  std::unique_ptr<TFileReplacement> File_;
   std::u16string Buffer_ = std::u16string(1, u'\uFEFF');
   TPage Page_;
 };
@@ -259,8 +262,8 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
 
 // Writes the page in a frame of its own: the head with the meta tags and the
 // title, the body in the chosen colors and font, and the credit line.
-void WriteFramePage(const std::u16string& fileName, const TConfig& config, const TPageStyle& style,
-                    const TFirstLine& first, TBodyLines& lines) {
+std::unique_ptr<TFileReplacement> WriteFramePage(const std::u16string& fileName, const TConfig& config,
+                                                 const TPageStyle& style, const TFirstLine& first, TBodyLines& lines) {
   TPageFile file(fileName);
   TPage& page = file.Page();
   page.Line(style.Tag(u"<HTML>"));
@@ -285,7 +288,7 @@ void WriteFramePage(const std::u16string& fileName, const TConfig& config, const
     page.Line(u"<!--Built by Quorvel - ", ProductHomePage, u" -->");
   page.Line(style.Tag(u"  </BODY>"));
   page.Line(style.Tag(u"</HTML>"));
-  file.Commit();
+  return file.Finish();
 }
 
 // Walks text from left to right and calls sink with each stretch between
@@ -304,8 +307,8 @@ void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder,
 
 // Writes the template's text with body at every placeholder, split into
 // lines anew; without the template file, the body alone.
-void WriteTemplatePage(const std::u16string& fileName, const TConfig& config, const TPageStyle& style,
-                       std::u16string body) {
+std::unique_ptr<TFileReplacement> WriteTemplatePage(const std::u16string& fileName, const TConfig& config,
+                                                    const TPageStyle& style, std::u16string body) {
   const bool haveTemplate = FileExists(config.TemplateFileName);
   std::u16string templateText;
   if (haveTemplate) LoadTextFile(config.TemplateFileName, templateText);
@@ -327,26 +330,24 @@ void WriteTemplatePage(const std::u16string& fileName, const TConfig& config, co
     AppendNormalizedText(page.Text(), filled);
   }
   if (!style.FontEnd.empty()) page.Line(style.FontEnd);
-  file.Commit();
+  return file.Finish();
 }
 
 }  // namespace
 
-void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
+std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
+                                                          const std::u16string& sHtmlFilename) const {
   const TConfig& config = *AppConfig;
   // The lines are decoded one by one from the file's bytes, NULs made spaces.
   std::string bytes = ReadFileBytes(sTextFilename);
   TBodyLines lines(bytes, config.Preformat);
-  if (!lines.More()) return;
+  if (!lines.More()) return nullptr;
   TFirstLine first;
   lines.TakeInto(first.AsRead);
   first.FirstLine = SpacesToNbsp(first.AsRead);
   const TPageStyle style(config);
 
-  if (config.ConversionMacro.empty()) {
-    WriteFramePage(sHtmlFilename, config, style, first, lines);
-    return;
-  }
+  if (config.ConversionMacro.empty()) return WriteFramePage(sHtmlFilename, config, style, first, lines);
   // The body is built whole before the template is read, and the text is let
   // go once every line of it is in the body.
   std::u16string body;
@@ -354,5 +355,9 @@ void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, co
   if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
   AppendBody(config, style, first, lines, bodyPage);
   bytes = std::string();
-  WriteTemplatePage(sHtmlFilename, config, style, std::move(body));
+  return WriteTemplatePage(sHtmlFilename, config, style, std::move(body));
+}
+
+void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
+  if (const std::unique_ptr<TFileReplacement> page = WriteHtmlPage(sTextFilename, sHtmlFilename)) page->Commit();
 }

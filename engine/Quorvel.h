@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/FileBytes.h"
+
 // The address the page's credit line points to.
 inline constexpr std::u16string_view ProductHomePage = u"https://quorvel.example/";
 
@@ -25,6 +27,13 @@ class TQuorvel {
   // EStreamWriteError when the page cannot be written; an existing page is
   // then left as it was.
   void ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename);
+
+  // ConvertTextFileToHtmlFile up to the page's commit: the page written
+  // whole beside its file, which it replaces only when committed (dropped,
+  // it leaves nothing). Null for a text without lines. Reads only AppConfig
+  // and the two files, so several may run at once on different pages.
+  std::unique_ptr<TFileReplacement> WriteHtmlPage(const std::u16string& sTextFilename,
+                                                  const std::u16string& sHtmlFilename) const;
 };
 
 // The one converter of the program, owned by the program entry.

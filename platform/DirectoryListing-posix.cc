@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "common/FileBytes.h"
@@ -16,6 +17,22 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
   if (::stat(ToUtf8(path).c_str(), &st) != 0) return false;
   identity = {st.st_dev, st.st_ino};
   return true;
+}
+
+TPathLook LookAt(const std::u16string& path) {
+  TPathLook look;
+  const std::string name = ToUtf8(path);
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) {
+    look.NoEntry = errno == ENOENT;
+    return look;
+  }
+  // Only a link needs a second look, at what it leads to.
+  if (S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) return look;
+  look.Found = true;
+  look.IsFolder = S_ISDIR(st.st_mode);
+  look.Identity = {st.st_dev, st.st_ino};
+  return look;
 }
 
 // Letter case tells names apart here.
@@ -31,6 +48,7 @@ bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
   if (::stat(ToUtf8(path).c_str(), &st) != 0) {
     // A dangling link is listed as a file; reading it then reports why.
     if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
+    entry.Dangling = true;
   } else if (filesOnly && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     return false;
   }

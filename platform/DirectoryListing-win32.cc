@@ -17,6 +17,19 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
   return true;
 }
 
+TPathLook LookAt(const std::u16string& path) {
+  TPathLook look;
+  const DWORD attributes =
+      path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    look.NoEntry = ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    return look;
+  }
+  look.IsFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  look.Found = IdentityOf(path, look.Identity);
+  return look;
+}
+
 // The system's own upper case, by the file system's rules rather than a
 // language's: LCMAP_UPPERCASE without LCMAP_LINGUISTIC_CASING maps each unit
 // to one unit, whatever the user's language.
@@ -55,6 +68,7 @@ bool Describe(const std::u16string& path, TDirEntry& entry) {
     entry.IsFolder = DirectoryExists(path);
   } else {
     entry.IsFolder = false;
+    entry.Dangling = true;
   }
   return true;
 }

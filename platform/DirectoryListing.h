@@ -19,6 +19,7 @@ struct TFileIdentity {
 struct TDirEntry {
   std::u16string Name;
   bool IsFolder = false;  // a folder, or a link to one
+  bool Dangling = false;  // a link that leads nowhere, whose own identity Identity is
   TFileIdentity Identity;
 };
 
@@ -44,3 +45,12 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source);
 
 // The identity of the file a path names, links followed; false when none.
 bool IdentityOf(const std::u16string& path, TFileIdentity& identity);
+
+// What a path names now, in one look where the system allows.
+struct TPathLook {
+  bool Found = false;     // it leads to a file or folder (links followed), the one Identity tells
+  bool IsFolder = false;  // as DirectoryExists tells it
+  bool NoEntry = false;   // nothing has the last name in its folder, not even a dangling link
+  TFileIdentity Identity;
+};
+TPathLook LookAt(const std::u16string& path);

@@ -76,3 +76,35 @@ TEST(WriteFileReplacing, WritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(dir / "link"));
   EXPECT_EQ(ReadBytes(dir / "target"), "new");
 }
+
+// The identity a commit reports is what the name leads to afterwards, for a
+// new file, a replaced one and one written through a link.
+TEST(TFileReplacement, CommittedIdentityIsWhatTheNameNowLeadsTo) {
+  TTempDir dir;
+  WriteBytes(dir / "old", "old");
+  fs::create_symlink("old", dir / "link");
+  for (const char* name : {"new", "old", "link"}) {
+    TFileReplacement file(dir.U(name));
+    file.Write("page");
+    uint64_t device = 0, inode = 0;
+    EXPECT_FALSE(file.CommittedIdentity(device, inode)) << name << ": before Commit";
+    file.Commit();
+    TFileStamp now;
+    ASSERT_TRUE(StampOf(dir.U(name), now)) << name;
+    ASSERT_TRUE(file.CommittedIdentity(device, inode)) << name;
+    EXPECT_EQ(device, now.Device) << name;
+    EXPECT_EQ(inode, now.Inode) << name;
+  }
+}
+
+// A file that appears at the target while the new one is written is
+// replaced like any other, and no temporary is left beside it.
+TEST(TFileReplacement, ReplacesAFileThatAppearedMeanwhile) {
+  TTempDir dir;
+  TFileReplacement file(dir.U("page"));
+  file.Write("new");
+  WriteBytes(dir / "page", "other");
+  file.Commit();
+  EXPECT_EQ(ReadBytes(dir / "page"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}

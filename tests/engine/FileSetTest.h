@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include "engine/Config.h"
 #include "engine/FileSet.h"
@@ -22,7 +24,10 @@ class FileSetTest : public ::testing::Test {
   TTestDialogs::TGuard Dialogs = TTestDialogs::Install();
 
   void SetUp() override { Start(""); }
-  void TearDown() override { Converter.reset(); }
+  void TearDown() override {
+    SetPageWorkers(0);
+    Converter.reset();
+  }
   void Start(std::string_view options) {
     Converter.reset();
     WriteBytes(Program / "quorvel.Ini", "[Options]\n" + std::string(options));
@@ -38,6 +43,45 @@ class FileSetTest : public ::testing::Test {
       all.insert(fs::relative(e.path(), Work.Path()).generic_string() +
                  (e.is_directory() && !e.is_symlink() ? "/" : ""));
     return all;
+  }
+  // Every file below the work folder with its bytes, and every folder (with
+  // none), named as Tree names them.
+  std::map<std::string, std::string> Contents() {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(Work.Path())) {
+      const std::string name = fs::relative(e.path(), Work.Path()).generic_string();
+      if (e.is_symlink())
+        all[name] = "link to " + fs::read_symlink(e.path()).generic_string();
+      else if (e.is_directory())
+        all[name + "/"] = "";
+      else
+        all[name] = ReadBytes(e.path());
+    }
+    return all;
+  }
+  // What a conversion leaves: the work folder's contents and the error it
+  // raised (its type and message; empty for none).
+  struct TOutcome {
+    std::map<std::string, std::string> Contents;
+    std::string Error;
+  };
+  // Empties the work folder, makes the files with make and runs convert
+  // with workers pages written at once.
+  template <typename Make, typename Convert>
+  TOutcome Outcome(unsigned workers, Make make, Convert convert) {
+    for (const auto& e : std::filesystem::directory_iterator(Work.Path())) std::filesystem::remove_all(e.path());
+    make();
+    TOutcome outcome;
+    SetPageWorkers(workers);
+    try {
+      convert();
+    } catch (const std::exception& e) {
+      outcome.Error = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    SetPageWorkers(0);
+    outcome.Contents = Contents();
+    return outcome;
   }
   std::u16string W(std::string_view name) { return Work.U(name); }
   std::string Title(std::string_view page) {

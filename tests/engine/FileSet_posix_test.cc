@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "common/Errors.h"
 #include "tests/engine/FileSetTest.h"
 
@@ -37,3 +42,70 @@ TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
   }
   EXPECT_FALSE(fs::exists(Work / "out.html"));
 }
+
+namespace {
+
+// A file set with symbolic links in it, for comparing the pooled run with
+// the one-by-one run.
+struct TLinkCase {
+  const char* Name;
+  std::vector<std::string> Files;                          // as MakeTree takes them
+  std::vector<std::pair<std::string, std::string>> Links;  // link, what it holds
+  const char* Source;
+  const char* Destination;
+};
+
+void PrintTo(const TLinkCase& c, std::ostream* os) { *os << c.Name; }
+
+const TLinkCase kLinkCases[] = {
+    // z.txt leads to a's page once a.txt is converted: no source then.
+    {"SourceLeadsToAnEarlierPage", {"d/a.txt", "d/b.txt"}, {{"d/z.txt", "a.html"}}, "d", "d.html"},
+    // a's page is written through the link over z.html, which then is no
+    // source, under either name (y.txt comes after a.txt's page is in place
+    // for the folder b).
+    {"PageLinkLeadsToALaterSource",
+     {"d/a.txt", "d/b/c.txt", "d/z.html", "d/z.txt"},
+     {{"d/a.html", "z.html"}, {"d/y.txt", "z.html"}},
+     "d",
+     "d.html"},
+    // b's page is a link that leads to a's page once that is written.
+    {"PageLinkLeadsToAnEarlierPage", {"in/a.txt", "in/b.txt", "out/"}, {{"out/b.html", "a.html"}}, "in/*.txt", "out/"},
+    // c's page is c.txt under another name: skipped.
+    {"PageLinkLeadsToItsSource", {"d/a.txt", "d/c.txt", "d/e.txt"}, {{"d/c.html", "c.txt"}}, "d", "d.html"},
+    // A source that cannot be read ends the run there.
+    {"UnreadableSourceMidway",
+     {"d/f1.txt", "d/f2.txt", "d/f3.txt", "d/f4.txt", "d/n/f5.txt", "d/n/f6.txt", "d/o.txt"},
+     {{"d/m.txt", "nowhere"}},
+     "d",
+     "d.html"},
+};
+
+class FileSetLinksTest : public FileSetTest, public ::testing::WithParamInterface<TLinkCase> {
+ protected:
+  TOutcome Convert(const TLinkCase& c, unsigned workers) {
+    return Outcome(
+        workers,
+        [&] {
+          for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
+          for (const auto& [link, target] : c.Links) {
+            fs::create_directories((Work / link).parent_path());
+            fs::create_symlink(target, Work / link);
+          }
+        },
+        [&] { ConvertFiles(W(c.Source), W(c.Destination)); });
+  }
+};
+
+TEST_P(FileSetLinksTest, SameTreeAndErrorAsOneByOne) {
+  const TOutcome alone = Convert(GetParam(), 1);
+  for (unsigned workers : {2u, 4u}) {
+    const TOutcome pooled = Convert(GetParam(), workers);
+    EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
+    EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FileSetLinksTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
