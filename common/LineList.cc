@@ -52,6 +52,12 @@ size_t FindByte(std::string_view bytes, size_t from, char c) {
 
 }  // namespace
 
+TTextFileLines::TTextFileLines(std::string_view bytes, TPart) : Mode_(TMode::Bytes), Bytes_(bytes) {
+  NextCr_ = FindByte(Bytes_, 0, '\r');
+  NextLf_ = FindByte(Bytes_, 0, '\n');
+  NextNul_ = FindByte(Bytes_, 0, '\0');
+}
+
 TTextFileLines::TTextFileLines(std::string_view bytes) {
   size_t mark = 0;
   const TTextEncoding encoding = EncodingOfMark(bytes, mark);
