@@ -51,7 +51,7 @@ TEST(ChunkStarts, CutAtTheStartOfALineThatIsNotBlank) {
 
 // The chunks' pieces, each the chunk's bytes as units, joined in order.
 std::u16string Rendered(std::string_view text, const std::vector<size_t>& starts, unsigned workers,
-                        std::vector<bool>* lasts = nullptr) {
+                        std::vector<char>* lasts = nullptr) {
   std::u16string page;
   RenderChunks(
       text, starts, workers,
@@ -72,7 +72,7 @@ TEST(RenderChunks, WritesThePiecesInOrder) {
   }
   const std::u16string expected(text.begin(), text.end());
   for (unsigned workers : {1u, 2u, 3u, 8u}) {
-    std::vector<bool> lasts(text.size());
+    std::vector<char> lasts(text.size());  // one byte each: set from several threads
     EXPECT_EQ(Rendered(text, starts, workers, &lasts), expected) << workers << " workers";
     EXPECT_TRUE(lasts[starts.back()]);
     EXPECT_FALSE(lasts[0]);
