@@ -162,7 +162,7 @@ TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
       "\n\na\n\nb",
       "T\n\xC3\xA9\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80 x\n\xC3\n\xA9 y\n\xF0\x9F\n\x98\x80",
       "T\n\xFF\xFE\n\x80\x81\n\xED\xA0\x80\n\xA0\n",
-      std::string("T\n\0\na\0b\n\0\0\n c\0", 16),
+      std::string("T\n\0\na\0b\n\0\0\n c\0", 14),
       "T\na\nb",
       longLine,
       longLine.substr(2) + "\nnext\n\nlast",
