@@ -13,7 +13,7 @@
 // set it to force tiny chunks on small texts.
 struct TChunking {
   size_t MinTextBytes = size_t{4} << 20;  // smaller texts are rendered in one piece
-  size_t ChunkBytes = size_t{1} << 20;    // the least size of a chunk but the last
+  size_t ChunkBytes = size_t{512} << 10;  // the least size of a chunk but the last
   unsigned Workers = 0;                   // 0: one per usable processor, at most kMaxWorkers
   static constexpr unsigned kMaxWorkers = 4;
 };
