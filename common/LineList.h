@@ -69,6 +69,7 @@ class TTextFileLines {
 
  private:
   enum class TMode { Units, Bytes };
+  void StartSearches();
   TMode Mode_ = TMode::Units;
   std::string_view Bytes_;
   size_t Pos_ = 0;
