@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Times the real quorvel program on every corpus, side by side with the
-reference commands on the same input, and prints a Markdown table.
+reference commands on the same input, and prints a Markdown table. The dd
+reference writes as many bytes as the page, from /dev/zero into the same
+folder: the floor of writing the page at all.
 
   whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--runs N]
 
@@ -30,7 +32,11 @@ MODES = {
     "paragraphs": {"Format": "1"},
     "preformatted": {"Preformat": "1"},
     "new window": {"LinksInNewWindow": "1"},
+    "lower-case tags": {"UpperCaseTags": "0"},
+    "colors": {"Colors": "1"},
+    "font": {"DefaultFont": "0", "Font": "Tahoma", "FontSize": "9"},
     "template": {"ConversionMacro": "%BODY%"},
+    "template once": {"ConversionMacro": "%BODY%"},
 }
 
 
@@ -93,6 +99,12 @@ class Bench:
             settings = dict(MODES[mode])
             if mode == "template":
                 settings["TemplateFileName"] = os.path.join(self.corpus, "f_template.html")
+            elif mode == "template once":
+                # The placeholder once: the page is about the size of the frame page.
+                once = os.path.join(self.work, "template_once.html")
+                with open(once, "w") as f:
+                    f.write("<HTML><BODY>\n%BODY%\n</BODY></HTML>\n")
+                settings["TemplateFileName"] = once
             with open(os.path.join(folder, "quorvel.Ini"), "w") as f:
                 f.write("[Options]\n")
                 for key, value in settings.items():
@@ -100,8 +112,9 @@ class Bench:
             self.apps[mode] = exe
         return self.apps[mode]
 
-    def case(self, name, source, mode="default", refs=("iconv", "cat", "enscript")):
-        """Times quorvel and the references on one input; adds a table row."""
+    def case(self, name, source, mode="default", refs=("iconv", "cat", "enscript"), cpus=None):
+        """Times quorvel and the references on one input; adds a table row.
+        cpus ("0") pins every command of the row to those processors."""
         src = os.path.join(self.corpus, source)
         out = os.path.join(self.work, "out")
         os.makedirs(out, exist_ok=True)
@@ -113,6 +126,12 @@ class Bench:
         commands = {"quorvel": ([self.app(mode), src, out + "/"],
                                 None, q_out)}
         ref_out = os.path.join(out, "ref.out")
+        if "dd" in refs:
+            # One run outside the timing gives the page's size.
+            remove(q_out)
+            run_once(commands["quorvel"][0])
+            page_bytes = tree_size(q_out)
+            remove(q_out)
         for ref in refs:
             if ref == "iconv":
                 commands[ref] = (["iconv", "-f", "UTF-8", "-t", "UTF-16LE", src], ref_out, ref_out)
@@ -122,6 +141,12 @@ class Bench:
                 commands[ref] = (["enscript", "-q", "--language=html", "-o", ref_out, src], None, ref_out)
             elif ref == "txt2html":
                 commands[ref] = (["txt2html", "--infile", src, "--outfile", ref_out], None, ref_out)
+            elif ref == "dd":
+                commands[ref] = (["dd", "if=/dev/zero", "of=" + ref_out, "bs=1M", f"count={page_bytes}",
+                                  "iflag=count_bytes", "status=none"], None, ref_out)
+        if cpus is not None:
+            commands = {n: (["taskset", "-c", cpus] + argv, stdout_path, made)
+                        for n, (argv, stdout_path, made) in commands.items()}
         names = list(commands)
         times = {n: [] for n in names}
         peaks = {n: [] for n in names}
@@ -162,8 +187,8 @@ def fmt_ratio(q, ref):
 def report(bench):
     lines = []
     lines.append("| Corpus | Mode | Input MB | Quorvel s | MB/s | Output MB/s | s/MB vs (a) | iconv s (Q÷) | cat s (Q÷) | "
-                 "enscript s (Q÷) | txt2html s (Q÷) | Peak MB | Output MB | Peak÷output |")
-    lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+                 "enscript s (Q÷) | txt2html s (Q÷) | dd s (Q÷) | Peak MB | Output MB | Peak÷output |")
+    lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     base = next((r for r in bench.rows if r["name"].startswith("(a)") and r["mode"] == "default"), None)
     base_per_mb = base["quorvel"] / (base["input"] / MB) if base else None
     for r in bench.rows:
@@ -171,7 +196,7 @@ def report(bench):
         cells = [r["name"], r["mode"], f"{r['input'] / MB:.1f}", f"{r['quorvel']:.3f}",
                  f"{r['input'] / MB / r['quorvel']:.0f}", f"{r['output'] / MB / r['quorvel']:.0f}",
                  f"{per_mb / base_per_mb:.2f}" if base_per_mb else "–"]
-        for ref in ("iconv", "cat", "enscript", "txt2html"):
+        for ref in ("iconv", "cat", "enscript", "txt2html", "dd"):
             cells.append(fmt_ratio(r["quorvel"], r[ref]) if ref in r else "–")
         cells += [f"{r['peak'] / MB:.0f}", f"{r['output'] / MB:.1f}",
                   f"{r['peak'] / r['output']:.2f}" if r["output"] else "–"]
@@ -204,20 +229,34 @@ def checks(bench):
     def line(ok, text):
         out.append(f"- {'met' if ok else 'NOT met'}: {text}")
 
-    line(a["quorvel"] <= 2 * a["iconv"], f"(a) at most 2 × iconv: {a['quorvel'] / a['iconv']:.2f} ×")
+    line(a["quorvel"] <= 0.5 * a["iconv"], f"(a) at most 0.5 × iconv: {a['quorvel'] / a['iconv']:.2f} ×")
+    if a.get("dd"):
+        line(a["quorvel"] <= 4 * a["dd"], f"(a) within 4 × dd writing its page: {a['quorvel'] / a['dd']:.2f} ×")
     ens = a.get("enscript")
     line(ens is None or a["quorvel"] < ens,
          f"(a) below enscript: {a['quorvel']:.3f} s against {fmt_time(ens)}")
-    for name in ("(b) one line", "(c) short lines", "(d) escapes"):
+    for name, limit in (("(b) one line", 1.3), ("(c) short lines", 1.3), ("(d) escapes", 1.5)):
         r = by.get((name, "default"))
         if r:
             ratio = per_mb(r) / per_mb(a)
-            line(ratio <= 1.5, f"{name}: time per MB {ratio:.2f} × that of (a)")
+            line(ratio <= limit, f"{name}: time per MB {ratio:.2f} × that of (a), at most {limit}")
+    for (name, mode), r in by.items():
+        if name == "(a) prose" and mode != "default":
+            ratio = per_mb(r) / per_mb(a)
+            line(ratio <= 1.2, f"(a) {mode}: time per MB {ratio:.2f} × that of (a), at most 1.2")
+    one = by.get(("(a) prose, one core", "default"))
+    if one:
+        out.append(f"- (a) on one core (taskset -c 0): {one['quorvel']:.3f} s, "
+                   f"{one['quorvel'] / a['quorvel']:.2f} × the time on all processors")
     t, c = by.get(("(e) tree", "default")), by.get(("(e) concatenation", "default"))
     if t and c:
         line(t["quorvel"] <= 1.5 * c["quorvel"],
              f"(e) tree in {t['quorvel'] / c['quorvel']:.2f} × the time of its concatenation")
-    line(a["peak"] <= 2.5 * a["output"], f"(a) peak memory {a['peak'] / a['output']:.2f} × the output's size")
+    line(a["peak"] <= 0.5 * a["output"], f"(a) peak memory {a['peak'] / a['output']:.2f} × the output's size, at most 0.5")
+    b = by.get(("(b) one line", "default"))
+    if b:
+        line(b["peak"] <= 1.2 * b["output"],
+             f"(b) peak memory {b['peak'] / b['output']:.2f} × the output's size, at most 1.2")
     return "\n".join(out)
 
 
@@ -237,7 +276,8 @@ def main():
             f"/tmp/quorvel-bench-corpus/v{gen_corpus.VERSION}-s20261215-x{args.scale:g}", 20261215, args.scale)
     with tempfile.TemporaryDirectory(prefix="quorvel-bench-") as work:
         b = Bench(os.path.abspath(args.program), corpus, args.runs, work)
-        b.case("(a) prose", "a_prose.txt")
+        b.case("(a) prose", "a_prose.txt", refs=("iconv", "cat", "enscript", "dd"))
+        b.case("(a) prose, one core", "a_prose.txt", refs=("iconv",), cpus="0")
         b.case("(a) 4 MB sample", "a_sample.txt", refs=("iconv", "cat", "enscript", "txt2html"))
         b.case("(b) one line", "b_one_line.txt")
         b.case("(c) short lines", "c_short_lines.txt")
@@ -246,7 +286,8 @@ def main():
         b.case("(e) concatenation", "e_concat.txt")
         b.case("(e) tenth of tree", "e_tree_tenth", refs=())
         b.case("(e) tenth concatenated", "e_concat_tenth.txt", refs=())
-        for mode in ("paragraphs", "preformatted", "new window"):
+        for mode in ("paragraphs", "preformatted", "new window", "lower-case tags", "colors", "font",
+                     "template once"):
             b.case("(a) prose", "a_prose.txt", mode, refs=())
         b.case("(b) one line", "b_one_line.txt", "new window", refs=())
         b.case("(f) template ×1000", "f_template_body.txt", "template", refs=())

@@ -44,13 +44,28 @@ void TLineList::SaveToFile(const std::u16string& fileName, TTextEncoding encodin
 
 namespace {
 
-// The position of the first c in bytes at or after from, or its size.
-size_t FindByte(std::string_view bytes, size_t from, char c) {
-  const void* at = from < bytes.size() ? std::memchr(bytes.data() + from, c, bytes.size() - from) : nullptr;
-  return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : bytes.size();
+// The position of the first c in bytes at or after from and before to; to
+// when there is none.
+size_t FindByte(std::string_view bytes, size_t from, size_t to, char c) {
+  const void* at = from < to ? std::memchr(bytes.data() + from, c, to - from) : nullptr;
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : to;
 }
+size_t FindByte(std::string_view bytes, size_t from, char c) { return FindByte(bytes, from, bytes.size(), c); }
 
 }  // namespace
+
+TTextFileLines::TTextFileLines(std::string_view bytes, TPart) : Mode_(TMode::Bytes), Bytes_(bytes) { StartSearches(); }
+
+void TTextFileLines::StartSearches() {
+  // The first searches go only as far as the first LF after 64 KB, so that
+  // reading the first lines of a large text scans no more than those. Where
+  // a search stops is then a real break (that LF) or the end, which a line
+  // can end at; the searches after it go to the end as usual.
+  const size_t bound = FindByte(Bytes_, std::min(Bytes_.size(), size_t{64} << 10), '\n');
+  NextCr_ = FindByte(Bytes_, 0, bound, '\r');
+  NextLf_ = FindByte(Bytes_, 0, bound, '\n');
+  NextNul_ = FindByte(Bytes_, 0, bound, '\0');
+}
 
 TTextFileLines::TTextFileLines(std::string_view bytes) {
   size_t mark = 0;
@@ -63,9 +78,7 @@ TTextFileLines::TTextFileLines(std::string_view bytes) {
   }
   Mode_ = TMode::Bytes;
   Bytes_ = bytes.substr(mark);
-  NextCr_ = FindByte(Bytes_, 0, '\r');
-  NextLf_ = FindByte(Bytes_, 0, '\n');
-  NextNul_ = FindByte(Bytes_, 0, '\0');
+  StartSearches();
 }
 
 bool TTextFileLines::Next(std::u16string_view& line) {

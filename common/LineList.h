@@ -53,12 +53,23 @@ void ForEachLine(std::u16string_view text, OnLine&& onLine) {
 class TTextFileLines {
  public:
   explicit TTextFileLines(std::string_view bytes);
+  // The lines of a part of the text that is decoded line by line: bytes from
+  // Text(), starting at a line's start. No mark is looked for.
+  struct TPart {};
+  TTextFileLines(std::string_view bytes, TPart);
   TTextFileLines(const TTextFileLines&) = delete;
   TTextFileLines& operator=(const TTextFileLines&) = delete;
   bool Next(std::u16string_view& line);
+  // True when the lines are decoded one at a time from Text().
+  bool ByLine() const { return Mode_ == TMode::Bytes; }
+  // The bytes the lines are decoded from, after the mark; the offset in them
+  // of the next line Next gives.
+  std::string_view Text() const { return Bytes_; }
+  size_t Offset() const { return Pos_; }
 
  private:
   enum class TMode { Units, Bytes };
+  void StartSearches();
   TMode Mode_ = TMode::Units;
   std::string_view Bytes_;
   size_t Pos_ = 0;

@@ -8,6 +8,7 @@
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
+#include "engine/ChunkedBody.h"
 #include "engine/Config.h"
 #include "engine/Transforms.h"
 
@@ -42,8 +43,14 @@ class TPage {
     (Text_.append(std::u16string_view(parts)), ...);
     EndLine();
   }
-  // Text that ends in CR LF (or nothing), added as it is.
+  // Text that ends in CR LF (or nothing), added as it is. To a file, a
+  // large text goes out as it is, after what was collected before it.
   void Append(std::u16string_view text) {
+    if (File_ && text.size() >= kPiece) {
+      Flush();
+      Write(text);
+      return;
+    }
     Text_.append(text);
     if (File_ && Text_.size() >= kPiece) Flush();
   }
@@ -55,18 +62,22 @@ class TPage {
   }
   void Flush() {
     if (!File_) return;
-    if constexpr (std::endian::native == std::endian::little) {
-      // The code units are already the file's bytes.
-      File_->Write(std::string_view(reinterpret_cast<const char*>(Text_.data()), Text_.size() * 2));
-    } else {
-      Bytes_.clear();
-      AppendUtf16LE(Bytes_, Text_);
-      File_->Write(Bytes_);
-    }
+    Write(Text_);
     Text_.clear();
   }
 
  private:
+  void Write(std::u16string_view text) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // The code units are already the file's bytes.
+      File_->Write(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+    } else {
+      Bytes_.clear();
+      AppendUtf16LE(Bytes_, text);
+      File_->Write(Bytes_);
+    }
+  }
+
   static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
   TFileReplacement* File_;
@@ -97,12 +108,26 @@ class TPageFile {
 // escaped unless preformatted.
 class TBodyLines {
  public:
-  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes), Preformat_(preformat) {
-    HasNext_ = Reader_.Next(Next_);
+  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes), Preformat_(preformat) { Advance(); }
+  // The lines of one chunk of a text decoded line by line (see ChunkStarts);
+  // followed when a line that is not blank comes after the chunk.
+  TBodyLines(std::string_view chunk, bool preformat, bool followed)
+      : Reader_(chunk, TTextFileLines::TPart{}), Preformat_(preformat), Followed_(followed) {
+    Advance();
   }
+  bool Preformat() const { return Preformat_; }
   bool More() const { return HasNext_; }
-  // The next raw line, which must be there.
-  std::u16string_view PeekRaw() const { return Next_; }
+  // True when a line comes after the one taken last, here or after the chunk.
+  bool Followed() const { return HasNext_ || Followed_; }
+  // True when the next line is here and blank.
+  bool NextIsBlank() const { return HasNext_ && IsBlankLine(Next_); }
+  // The bytes of the lines not taken yet, from the next one on; empty when
+  // the text is not decoded line by line.
+  std::string_view RestBytes() const {
+    return HasNext_ && Reader_.ByLine() ? Reader_.Text().substr(NextStart_) : std::string_view();
+  }
+  // Drops the lines not taken yet, once they are rendered by other means.
+  void Skip() { HasNext_ = false; }
   std::u16string_view Take() {
     if (Preformat_) {
       Current_.assign(Next_);
@@ -110,7 +135,7 @@ class TBodyLines {
       Current_.clear();
       AppendHtmlEncoded(Current_, Next_);
     }
-    HasNext_ = Reader_.Next(Next_);
+    Advance();
     return Current_;
   }
   // Take, with the line moved into line instead of copied.
@@ -121,14 +146,21 @@ class TBodyLines {
   // Takes the next line without escaping, for lines that go out unchanged.
   std::u16string_view TakeRaw() {
     const std::u16string_view line = Next_;
-    HasNext_ = Reader_.Next(Next_);
+    Advance();
     return line;
   }
 
  private:
+  void Advance() {
+    NextStart_ = Reader_.Offset();
+    HasNext_ = Reader_.Next(Next_);
+  }
+
   TTextFileLines Reader_;
   bool Preformat_;
+  bool Followed_ = false;
   bool HasNext_ = false;
+  size_t NextStart_ = 0;
   std::u16string_view Next_;
   std::u16string Current_;
 };
@@ -220,14 +252,41 @@ void AppendTextLine(const TPageStyle& style, std::u16string_view line, TBodyLine
   if (style.LineBreaks) {
     out.append(style.LineEnd);
     page.EndLine();
-  } else if (lines.More() && IsBlankLine(lines.PeekRaw())) {
+  } else if (lines.NextIsBlank()) {
     out.append(style.ParagraphBreak);
     page.EndLine();
     page.Line(lines.Take());
   } else {
-    if (lines.More()) out.append(style.LineBreak);
+    if (lines.Followed()) out.append(style.LineBreak);
     page.EndLine();
   }
+}
+
+// Calls renderLines(lines, page) for the lines not taken yet. Those of a
+// large text decoded line by line go in chunks to several threads, each
+// chunk's lines into a piece of their own, and the pieces into the page in
+// order: the chunks start at lines that are not blank, so that what ends a
+// chunk's last line is what it would be with the whole text.
+template <typename RenderLines>
+void AppendLines(TBodyLines& lines, TPage& page, const RenderLines& renderLines) {
+  const std::string_view rest = lines.RestBytes();
+  const TChunking chunking = Chunking();
+  const unsigned workers = ChunkWorkers(chunking, rest.size());
+  const std::vector<size_t> starts = workers > 1 ? ChunkStarts(rest, chunking.ChunkBytes) : std::vector<size_t>();
+  if (starts.empty()) {
+    renderLines(lines, page);
+    return;
+  }
+  const bool preformat = lines.Preformat();
+  RenderChunks(
+      rest, starts, workers,
+      [&renderLines, preformat](std::string_view chunk, bool last, std::u16string& out) {
+        TBodyLines chunkLines(chunk, preformat, !last);
+        TPage piece(out);
+        renderLines(chunkLines, piece);
+      },
+      [&page](std::u16string_view piece) { page.Append(piece); });
+  lines.Skip();
 }
 
 // Appends the text's lines as the page shows them, without frame, font or
@@ -238,7 +297,9 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
     page.Line(style.Tag(u"    <PRE>"));
     if (config.FirstLineTitle) AppendHeading(style, first.FirstLine, page);
     else page.Line(style.LineBreaks ? first.FirstLine : first.AsRead);
-    while (lines.More()) page.Line(lines.TakeRaw());
+    AppendLines(lines, page, [](TBodyLines& rest, TPage& out) {
+      while (rest.More()) out.Line(rest.TakeRaw());
+    });
     page.Line(style.Tag(u"    </PRE>"));
     return;
   }
@@ -246,7 +307,7 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   std::u16string scratch;
   if (config.FirstLineTitle) {
     AppendHeading(style, first.FirstLine, page);
-    if (style.Paragraphs && lines.More() && IsBlankLine(lines.PeekRaw()))
+    if (style.Paragraphs && lines.NextIsBlank())
       page.Line(lines.Take());  // the blank line after the heading stays as it is
   } else if (style.Paragraphs) {
     // The first line opens the first paragraph and ends like any other line.
@@ -256,7 +317,10 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   } else {
     page.Line(first.AsRead);
   }
-  while (lines.More()) AppendTextLine(style, lines.Take(), lines, page, scratch);
+  AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
+    std::u16string scratch;
+    while (rest.More()) AppendTextLine(style, rest.Take(), rest, out, scratch);
+  });
   if (style.Paragraphs) page.Line(style.Tag(u"</P>"));
 }
 

@@ -8,12 +8,15 @@
 //   case without upper-case tags), each followed by CR LF;
 // - in template mode it is the template with every placeholder replaced by
 //   the body that frame mode writes between its "<BODY>" line and its
-//   credit line, split into lines again.
+//   credit line, split into lines again;
+// - rendered in tiny chunks on two workers, it is the same page byte for
+//   byte.
 //
 // Input: an option byte (Preformat, FirstLineTitle, UpperCaseTags,
 // LinksInNewWindow, UseColors, DefaultFont, QuorvelHyperlink, template
-// mode, from the lowest bit up); a byte whose low two bits are Formatting
-// and whose third bit leaves the template file missing; in template mode a
+// mode, from the lowest bit up); a byte whose low two bits are Formatting,
+// whose third bit leaves the template file missing and whose other five give
+// the chunk size less one; in template mode a
 // length byte and the placeholder, then a two-byte length and the
 // template's bytes; the rest is the text file's bytes.
 #include <unistd.h>
@@ -30,6 +33,7 @@
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
+#include "engine/ChunkedBody.h"
 #include "engine/Config.h"
 #include "engine/Quorvel.h"
 #include "engine/Transforms.h"
@@ -176,6 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   C.ConversionMacro.clear();
   const std::optional<std::string> frame = Convert(s);
   FUZZ_CHECK(frame.has_value() == hasLines, about + (hasLines ? ": no page" : ": a page without lines"));
+  // The same conversion with a chunk at nearly every line.
+  Chunking() = TChunking{0, size_t{1} + (more >> 3), 2};
+  const std::optional<std::string> chunked = Convert(s);
+  Chunking() = TChunking();
+  FUZZ_CHECK(chunked == frame, about + ": chunked page\n" + Shown(Utf16Le(chunked.value_or(""))) + "\ninstead of\n" +
+                                   Shown(Utf16Le(frame.value_or(""))));
   if (!frame) {
     if (templateMode) {
       C.ConversionMacro = placeholder;

@@ -79,6 +79,26 @@ TEST(LinesDiff, SplittingMatchesTheRule) {
   }
 }
 
+// Reads bytes with TTextFileLines and checks its lines against the whole
+// text decoded, its NULs made spaces, then split.
+void ExpectFileLinesAsSplit(const std::string& bytes, int n) {
+  std::u16string text = DecodeText(bytes);
+  NulsToSpaces(text);
+  std::vector<std::u16string> expected, lines;
+  ForEachLine(text, [&](std::u16string_view line) { expected.emplace_back(line); });
+  TTextFileLines reader(bytes);
+  std::u16string_view previous;
+  for (std::u16string_view line; reader.Next(line);) {
+    // The line before stays readable while the next is read.
+    if (!lines.empty()) {
+      ASSERT_EQ(previous, lines.back()) << n;
+    }
+    lines.emplace_back(line);
+    previous = line;
+  }
+  ASSERT_EQ(lines, expected) << n;
+}
+
 TEST(LinesDiff, FileLinesMatchDecodingThenSplitting) {
   // Byte-order marks, breaks, NULs, ASCII runs, valid and invalid UTF-8 and
   // the bytes Windows-1252 maps apart.
@@ -92,21 +112,21 @@ TEST(LinesDiff, FileLinesMatchDecodingThenSplitting) {
     // Half of the texts hold only valid UTF-8.
     const size_t choices = (n % 2 == 0) ? pieces.size() : 8;
     for (int k = 0; k < count; ++k) bytes += pieces[rng() % choices];
-    std::u16string text = DecodeText(bytes);
-    NulsToSpaces(text);
-    std::vector<std::u16string> expected, lines;
-    ForEachLine(text, [&](std::u16string_view line) { expected.emplace_back(line); });
-    TTextFileLines reader(bytes);
-    std::u16string_view previous;
-    for (std::u16string_view line; reader.Next(line);) {
-      // The line before stays readable while the next is read.
-      if (!lines.empty()) {
-        ASSERT_EQ(previous, lines.back()) << n;
-      }
-      lines.emplace_back(line);
-      previous = line;
-    }
-    ASSERT_EQ(lines, expected) << n;
+    ExpectFileLinesAsSplit(bytes, n);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(LinesDiff, FileLinesAcrossLongStretchesMatchDecodingThenSplitting) {
+  // Stretches without breaks or NULs longer than the reader looks ahead.
+  const std::vector<std::string> pieces = {"\r", "\n", "\r\n", std::string(1, '\0'), "\xC3\xA9",
+                                           std::string(30000, 'a'), std::string(70000, 'b'), std::string(140000, '\0')};
+  std::mt19937 rng(17);
+  for (int n = 0; n < 100; ++n) {
+    std::string bytes;
+    for (int k = static_cast<int>(rng() % 9); k > 0; --k) bytes += pieces[rng() % pieces.size()];
+    ExpectFileLinesAsSplit(bytes, n);
+    if (HasFatalFailure()) return;
   }
 }
 
