@@ -71,8 +71,3 @@ void TWorkerPool::Work() {
     if (Waiting_ > 0) Finished_.notify_all();
   }
 }
-
-unsigned HardwareThreads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : n;
-}

@@ -52,6 +52,3 @@ class TWorkerPool {
   bool Stopping_ = false;
   std::vector<std::thread> Threads_;
 };
-
-// How many threads the machine runs at once, at least one.
-unsigned HardwareThreads();

@@ -1,13 +1,12 @@
 #include "engine/ChunkedBody.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <system_error>
-#include <thread>
 
 #include "common/Processors.h"
+#include "common/WorkerPool.h"
 
 TChunking& Chunking() {
   static TChunking chunking;
@@ -64,11 +63,22 @@ std::vector<size_t> ChunkStarts(std::string_view text, size_t chunkBytes) {
 
 namespace {
 
-// A chunk's piece on its way from a worker to the writer.
-struct TSlot {
+// One chunk's piece, rendered on a pool thread or by the writer while it waits.
+class TChunkTask final : public TPoolTask {
+ public:
+  const TRenderChunk* Render = nullptr;
+  std::string_view Chunk;
+  bool Last = false;
   std::u16string Piece;
   std::exception_ptr Error;
-  bool Ready = false;
+
+  void Run() override {
+    try {
+      (*Render)(Chunk, Last, Piece);
+    } catch (...) {
+      Error = std::current_exception();
+    }
+  }
 };
 
 }  // namespace
@@ -81,83 +91,42 @@ void RenderChunks(std::string_view text, const std::vector<size_t>& starts, unsi
     return text.substr(from, to - from);
   };
   if (workers > count) workers = static_cast<unsigned>(count);
-  if (workers <= 1) {
+  auto inOnePiece = [&] {
     std::u16string piece;
     for (size_t i = 0; i < count; ++i) {
       piece.clear();
       render(chunk(i), i + 1 == count, piece);
       write(piece);
     }
-    return;
-  }
-
-  // Chunk i goes into slot i % ring; a worker takes it only once the writer
-  // is done with chunk i - ring, so that no more than ring pieces are held
-  // and each slot's buffer is reused.
-  const size_t ring = 2 * size_t{workers};
-  std::vector<TSlot> slots(ring);
-  std::mutex mutex;
-  std::condition_variable slotFree, pieceReady;
-  size_t next = 0, written = 0;
-  bool stop = false;
-  auto work = [&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      slotFree.wait(lock, [&] { return stop || next == count || next < written + ring; });
-      if (stop || next == count) return;
-      const size_t i = next++;
-      TSlot& slot = slots[i % ring];
-      lock.unlock();
-      try {
-        render(chunk(i), i + 1 == count, slot.Piece);
-      } catch (...) {
-        slot.Error = std::current_exception();
-      }
-      lock.lock();
-      slot.Ready = true;
-      pieceReady.notify_all();
-    }
   };
+  if (workers <= 1) return inOnePiece();
 
-  // Stops and joins the workers however this call ends.
-  struct TCrew {
-    std::mutex& Mutex;
-    std::condition_variable& SlotFree;
-    bool& Stop;
-    std::vector<std::thread> Threads;
-    ~TCrew() {
-      {
-        std::lock_guard lock(Mutex);
-        Stop = true;
-      }
-      SlotFree.notify_all();
-      for (std::thread& t : Threads) t.join();
-    }
-  } crew{mutex, slotFree, stop, {}};
+  // Chunk i is rendered into task i % ring, queued again only once the
+  // writer is done with chunk i - ring: no more than ring pieces are held,
+  // and each task's buffer is reused. The tasks outlive the pool, which
+  // leaves those not started alone when an error ends the call.
+  const size_t ring = 2 * size_t{workers};
+  std::vector<TChunkTask> tasks(std::min(ring, count));
+  std::unique_ptr<TWorkerPool> pool;
   try {
-    for (unsigned k = 0; k < workers; ++k) crew.Threads.emplace_back(work);
+    pool = std::make_unique<TWorkerPool>(workers - 1);  // the writer renders too while it waits
   } catch (const std::system_error&) {
-    // Fewer threads than asked for; with none, the chunks are rendered here.
-    if (crew.Threads.empty()) {
-      RenderChunks(text, starts, 1, render, write);
-      return;
-    }
+    return inOnePiece();  // no thread to be had
   }
-
+  auto queue = [&](size_t i) {
+    TChunkTask& task = tasks[i % ring];
+    task.Render = &render;
+    task.Chunk = chunk(i);
+    task.Last = i + 1 == count;
+    task.Piece.clear();
+    pool->Add(task);
+  };
+  for (size_t i = 0; i < tasks.size(); ++i) queue(i);
   for (size_t i = 0; i < count; ++i) {
-    TSlot& slot = slots[i % ring];
-    {
-      std::unique_lock lock(mutex);
-      pieceReady.wait(lock, [&] { return slot.Ready; });
-    }
-    if (slot.Error) std::rethrow_exception(slot.Error);
-    write(slot.Piece);
-    slot.Piece.clear();
-    {
-      std::lock_guard lock(mutex);
-      slot.Ready = false;
-      ++written;
-    }
-    slotFree.notify_all();
+    TChunkTask& task = tasks[i % ring];
+    pool->Wait(task);
+    if (task.Error) std::rethrow_exception(task.Error);
+    write(task.Piece);
+    if (i + ring < count) queue(i + ring);
   }
 }

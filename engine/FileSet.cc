@@ -12,6 +12,7 @@
 
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
+#include "common/Processors.h"
 #include "common/VantrilFile.h"
 #include "common/WorkerPool.h"
 #include "engine/Config.h"
@@ -29,10 +30,11 @@ namespace {
 
 unsigned PageWorkers = 0;
 
-// The workers a run gets: more than a few gain nothing on small pages.
+// The workers a run gets: more than a few gain nothing on small pages, and
+// a program pinned to one processor writes its pages one by one.
 unsigned WorkersForRun() {
   constexpr unsigned kMost = 4;
-  return std::min(PageWorkers == 0 ? HardwareThreads() : PageWorkers, kMost);
+  return std::min(PageWorkers == 0 ? UsableProcessors() : PageWorkers, kMost);
 }
 
 // A path as the file set takes it: double quotes read as apostrophes where
