@@ -183,23 +183,13 @@ void TFileReplacement::Commit() {
   // The renamed file keeps its number, so its identity is known from here.
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
-  if (linked) {
-    if (::close(fd) != 0) {
-      const int err = errno;
-      ::unlink(Target_.c_str());
-      throw StreamWriteError(ShownPath(), err);
-    }
-    Committed_ = known;
-    Device_ = st.st_dev;
-    Inode_ = st.st_ino;
-    return;
-  }
+  // A file that fails to close is gone again, under whichever name it has.
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(Temp_.c_str());
+    ::unlink((linked ? Target_ : Temp_).c_str());
     throw StreamWriteError(ShownPath(), err);
   }
-  if (::rename(Temp_.c_str(), Target_.c_str()) != 0) {
+  if (!linked && ::rename(Temp_.c_str(), Target_.c_str()) != 0) {
     const int err = errno;
     ::unlink(Temp_.c_str());
     throw FileCreateError(ShownPath(), err);

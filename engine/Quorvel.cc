@@ -1,11 +1,13 @@
 #include "engine/Quorvel.h"
 
 #include <bit>
+#include <optional>
 
 #include "common/FileBytes.h"
 #include "common/LargeBuffer.h"
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
+#include "common/TextScan.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "engine/ChunkedBody.h"
@@ -36,15 +38,21 @@ class TPage {
   explicit TPage(std::u16string& text, TFileReplacement* file = nullptr) : Text_(text), File_(file) {
     if (File_) Text_.reserve(kPiece + kPiece / 4);
   }
-  // Adds a line made of the parts, one after the other.
+  // Adds a line made of the parts, one after the other. To a file, a large
+  // part (a long title) goes out as it is, without a copy.
   template <typename... Parts>
   void Line(const Parts&... parts) {
+    if (File_) {
+      (Append(std::u16string_view(parts)), ...);
+      EndLine();
+      return;
+    }
     ReserveLarge(Text_, (std::u16string_view(parts).size() + ... + 2));
     (Text_.append(std::u16string_view(parts)), ...);
     EndLine();
   }
-  // Text that ends in CR LF (or nothing), added as it is. To a file, a
-  // large text goes out as it is, after what was collected before it.
+  // Text added as it is. To a file, a large text goes out as it is, after
+  // what was collected before it.
   void Append(std::u16string_view text) {
     if (File_ && text.size() >= kPiece) {
       Flush();
@@ -167,10 +175,20 @@ class TBodyLines {
 
 // The first line of the text, taken before the others: AsRead as every body
 // line comes (escaped unless preformatted), FirstLine the same with runs of
-// spaces kept as "&nbsp;", as the title and the heading show it.
-struct TFirstLine {
-  std::u16string AsRead;
-  std::u16string FirstLine;
+// spaces kept as "&nbsp;", as the title and the heading show it. The line
+// can be the whole text: it is copied only when it holds a pair of spaces.
+class TFirstLine {
+ public:
+  explicit TFirstLine(TBodyLines& lines) {
+    lines.TakeInto(AsRead_);
+    if (FindSpacePair(AsRead_) < AsRead_.size()) Spaced_ = SpacesToNbsp(AsRead_);
+  }
+  std::u16string_view AsRead() const { return AsRead_; }
+  std::u16string_view FirstLine() const { return Spaced_ ? std::u16string_view(*Spaced_) : AsRead(); }
+
+ private:
+  std::u16string AsRead_;
+  std::optional<std::u16string> Spaced_;
 };
 
 // The tags and fixed pieces of a page as the settings shape them, worked out
@@ -295,8 +313,8 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
                 TPage& page) {
   if (config.Preformat) {
     page.Line(style.Tag(u"    <PRE>"));
-    if (config.FirstLineTitle) AppendHeading(style, first.FirstLine, page);
-    else page.Line(style.LineBreaks ? first.FirstLine : first.AsRead);
+    if (config.FirstLineTitle) AppendHeading(style, first.FirstLine(), page);
+    else page.Line(style.LineBreaks ? first.FirstLine() : first.AsRead());
     AppendLines(lines, page, [](TBodyLines& rest, TPage& out) {
       while (rest.More()) out.Line(rest.TakeRaw());
     });
@@ -306,16 +324,16 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
 
   std::u16string scratch;
   if (config.FirstLineTitle) {
-    AppendHeading(style, first.FirstLine, page);
+    AppendHeading(style, first.FirstLine(), page);
     if (style.Paragraphs && lines.NextIsBlank())
       page.Line(lines.Take());  // the blank line after the heading stays as it is
   } else if (style.Paragraphs) {
     // The first line opens the first paragraph and ends like any other line.
-    AppendTextLine(style, style.LineEnd + first.FirstLine, lines, page, scratch);
+    AppendTextLine(style, std::u16string(style.LineEnd).append(first.FirstLine()), lines, page, scratch);
   } else if (style.LineBreaks) {
-    page.Line(first.FirstLine, style.LineEnd);
+    page.Line(first.FirstLine(), style.LineEnd);
   } else {
-    page.Line(first.AsRead);
+    page.Line(first.AsRead());
   }
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
@@ -333,7 +351,7 @@ std::unique_ptr<TFileReplacement> WriteFramePage(const std::u16string& fileName,
   page.Line(style.Tag(u"<HTML>"));
   page.Line(style.Tag(u"  <HEAD>"));
   page.Line(u"    ", config.MetaTags);
-  page.Line(style.Tag(u"    <TITLE>"), first.FirstLine, style.Tag(u"</TITLE>"));
+  page.Line(style.Tag(u"    <TITLE>"), first.FirstLine(), style.Tag(u"</TITLE>"));
   page.Line(style.Tag(u"  </HEAD>"));
   if (config.UseColors) {
     page.Line(style.Tag(u"  <BODY BGCOLOR=\""), config.BackgroundColor, style.Tag(u"\" TEXT=\""), config.TextColor,
@@ -406,9 +424,7 @@ std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& 
   std::string bytes = ReadFileBytes(sTextFilename);
   TBodyLines lines(bytes, config.Preformat);
   if (!lines.More()) return nullptr;
-  TFirstLine first;
-  lines.TakeInto(first.AsRead);
-  first.FirstLine = SpacesToNbsp(first.AsRead);
+  const TFirstLine first(lines);
   const TPageStyle style(config);
 
   if (config.ConversionMacro.empty()) return WriteFramePage(sHtmlFilename, config, style, first, lines);

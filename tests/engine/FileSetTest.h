@@ -83,6 +83,17 @@ class FileSetTest : public ::testing::Test {
     outcome.Contents = Contents();
     return outcome;
   }
+  // Makes and converts with one worker, then with two and four, and
+  // expects the pooled runs to leave what the one-by-one run leaves.
+  template <typename Make, typename Convert>
+  void ExpectPooledAsOneByOne(Make make, Convert convert) {
+    const TOutcome alone = Outcome(1, make, convert);
+    for (unsigned workers : {2u, 4u}) {
+      const TOutcome pooled = Outcome(workers, make, convert);
+      EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
+      EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
+    }
+  }
   std::u16string W(std::string_view name) { return Work.U(name); }
   std::string Title(std::string_view page) {
     const std::string text = ReadPage(Work / page);

@@ -56,31 +56,21 @@ const TSetCase kSetCases[] = {
 
 void PrintTo(const TSetCase& c, std::ostream* os) { *os << c.Name; }
 
-class FileSetWorkersTest : public FileSetTest, public ::testing::WithParamInterface<TSetCase> {
- protected:
-  TOutcome Convert(const TSetCase& c, unsigned workers) {
-    return Outcome(
-        workers,
-        [&] {
-          for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
-          // A text without lines writes no page; its old page stays.
-          if (fs::is_directory(Work / "d")) WriteBytes(Work / "d/e.txt", "");
-        },
-        [&] {
-          // Twice: the second run finds the pages of the first.
-          ConvertFiles(W(c.Source), W(c.Destination));
-          ConvertFiles(W(c.Source), W(c.Destination));
-        });
-  }
-};
+class FileSetWorkersTest : public FileSetTest, public ::testing::WithParamInterface<TSetCase> {};
 
 TEST_P(FileSetWorkersTest, SameTreeAndErrorAsOneByOne) {
-  const TOutcome alone = Convert(GetParam(), 1);
-  for (unsigned workers : {2u, 4u}) {
-    const TOutcome pooled = Convert(GetParam(), workers);
-    EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
-    EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
-  }
+  const TSetCase& c = GetParam();
+  ExpectPooledAsOneByOne(
+      [&] {
+        for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
+        // A text without lines writes no page; its old page stays.
+        if (fs::is_directory(Work / "d")) WriteBytes(Work / "d/e.txt", "");
+      },
+      [&] {
+        // Twice: the second run finds the pages of the first.
+        ConvertFiles(W(c.Source), W(c.Destination));
+        ConvertFiles(W(c.Source), W(c.Destination));
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, FileSetWorkersTest, ::testing::ValuesIn(kSetCases),

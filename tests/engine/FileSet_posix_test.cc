@@ -80,29 +80,19 @@ const TLinkCase kLinkCases[] = {
      "d.html"},
 };
 
-class FileSetLinksTest : public FileSetTest, public ::testing::WithParamInterface<TLinkCase> {
- protected:
-  TOutcome Convert(const TLinkCase& c, unsigned workers) {
-    return Outcome(
-        workers,
-        [&] {
-          for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
-          for (const auto& [link, target] : c.Links) {
-            fs::create_directories((Work / link).parent_path());
-            fs::create_symlink(target, Work / link);
-          }
-        },
-        [&] { ConvertFiles(W(c.Source), W(c.Destination)); });
-  }
-};
+class FileSetLinksTest : public FileSetTest, public ::testing::WithParamInterface<TLinkCase> {};
 
 TEST_P(FileSetLinksTest, SameTreeAndErrorAsOneByOne) {
-  const TOutcome alone = Convert(GetParam(), 1);
-  for (unsigned workers : {2u, 4u}) {
-    const TOutcome pooled = Convert(GetParam(), workers);
-    EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
-    EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
-  }
+  const TLinkCase& c = GetParam();
+  ExpectPooledAsOneByOne(
+      [&] {
+        for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
+        for (const auto& [link, target] : c.Links) {
+          fs::create_directories((Work / link).parent_path());
+          fs::create_symlink(target, Work / link);
+        }
+      },
+      [&] { ConvertFiles(W(c.Source), W(c.Destination)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, FileSetLinksTest, ::testing::ValuesIn(kLinkCases),
