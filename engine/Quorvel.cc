@@ -64,6 +64,7 @@ class TPage {
   }
   // The open line, for appending to it directly; EndLine ends it.
   std::u16string& Text() { return Text_; }
+  bool ToFile() const { return File_ != nullptr; }
   void EndLine() {
     Text_.append(u"\r\n");
     if (File_ && Text_.size() >= kPiece) Flush();
@@ -249,13 +250,21 @@ void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLink
   AppendLinkUrls(out, line, style);
 }
 
+// Titles from this many units on are linked into the page in pieces.
+constexpr size_t kLongLine = size_t{1} << 16;
+
 // Appends the heading that shows the title. It is written straight into the
 // page: it can hold the whole text when the text is one long line.
 void AppendHeading(const TPageStyle& style, std::u16string_view title, TPage& page) {
   std::u16string& out = page.Text();
   out.append(u"  <").append(style.TitleTag).append(u">");
-  AppendLinkUrls(out, title, style.Links);
-  out.append(u"</").append(style.TitleTag).append(u">").append(style.HeadingEnd);
+  if (page.ToFile() && title.size() >= kLongLine) {
+    // A long title goes to the file in linked pieces instead of whole.
+    LinkUrlsInPieces(title, style.Links, kLongLine, [&page](std::u16string_view piece) { page.Append(piece); });
+  } else {
+    AppendLinkUrls(out, title, style.Links);
+  }
+  page.Text().append(u"</").append(style.TitleTag).append(u">").append(style.HeadingEnd);
   page.EndLine();
 }
 

@@ -286,6 +286,37 @@ std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style) {
   return out;
 }
 
+void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pieceSize,
+                      const std::function<void(std::u16string_view)>& sink) {
+  const unsigned found = SchemesIn(S);
+  std::vector<TSpan> addresses;
+  if (found == 0) {
+    sink(S);
+    return;
+  }
+  if (!SeparateAddresses(S, found, addresses)) {
+    // Addresses inside others need a pass per scheme over the whole line.
+    std::u16string whole;
+    AppendLinkUrls(whole, S, style);
+    sink(whole);
+    return;
+  }
+  const TLinkTags tags(style);
+  std::u16string piece;
+  size_t i = 0;
+  for (const TSpan& a : addresses) {
+    piece.append(S.substr(i, a.Start - i));
+    tags.AppendLink(piece, S.substr(a.Start, a.End - a.Start));
+    i = a.End;
+    if (piece.size() >= pieceSize) {
+      sink(piece);
+      piece.clear();
+    }
+  }
+  piece.append(S.substr(i));
+  sink(piece);
+}
+
 bool IsBlankLine(std::u16string_view S) {
   return std::all_of(S.begin(), S.end(), [](char16_t c) { return c <= 32; });
 }

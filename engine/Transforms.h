@@ -3,6 +3,7 @@
 // out, so the converter can build a page without a string per step.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string
 // nntp://, mailto: and file://, in that order.
 std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style);
 void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle& style);
+
+// AppendLinkUrls's result handed to sink in pieces of about pieceSize
+// units, in order, for a line too long to be linked into memory whole.
+void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pieceSize,
+                      const std::function<void(std::u16string_view)>& sink);
 
 // True when the line holds nothing but characters with codes 0 to 32.
 bool IsBlankLine(std::u16string_view S);

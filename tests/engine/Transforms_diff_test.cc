@@ -46,6 +46,11 @@ TEST(TransformsDiff, MatchThePlainRulesOnRandomTexts) {
     std::u16string appended = u"kept";
     AppendLinkUrls(appended, s, style);
     ASSERT_EQ(appended, u"kept" + PlainLinkUrls(s, style)) << U8(s);
+    for (size_t pieceSize : {1, 7, 1 << 16}) {
+      std::u16string joined;
+      LinkUrlsInPieces(line, style, pieceSize, [&](std::u16string_view piece) { joined.append(piece); });
+      ASSERT_EQ(joined, PlainLinkUrls(line, style)) << pieceSize << " " << U8(s);
+    }
   }
 }
 
@@ -162,6 +167,9 @@ TEST(TransformsDiff, LinkUrlsOnSchemesWithoutSpacesMatchesTheRule) {
     for (int k = 0; k < count; ++k) s += pieces[rng() % pieces.size()];
     const TLinkStyle& style = styles[n % 2];
     ASSERT_EQ(LinkUrls(s, style), PlainLinkUrls(s, style)) << U8(s);
+    std::u16string joined;
+    LinkUrlsInPieces(s, style, 5, [&](std::u16string_view piece) { joined.append(piece); });
+    ASSERT_EQ(joined, PlainLinkUrls(s, style)) << U8(s);
   }
 }
 
