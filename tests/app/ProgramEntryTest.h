@@ -7,12 +7,28 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/VantrilStrings.h"
 #include "shell/ProgramNames.h"
 #include "tests/ProgramRun.h"
 #include "tests/TempDir.h"
+
+// True when text starts with the first part, ends with the last, and holds
+// the ones between in order: an error text whose addresses and system
+// wording vary between runs.
+inline bool HoldsInOrder(std::string_view text, std::initializer_list<std::string_view> parts) {
+  if (parts.size() < 2 || !text.starts_with(*parts.begin()) || !text.ends_with(*(parts.end() - 1))) return false;
+  size_t at = parts.begin()->size();
+  const size_t end = text.size() - (parts.end() - 1)->size();
+  for (auto part = parts.begin() + 1; part + 1 != parts.end(); ++part) {
+    at = text.find(*part, at);
+    if (at == std::string_view::npos || at + part->size() > end) return false;
+    at += part->size();
+  }
+  return at <= end;
+}
 
 class ProgramEntryTest : public ::testing::Test {
  protected:

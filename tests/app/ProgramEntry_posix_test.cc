@@ -1,6 +1,5 @@
 // The converter program's cases that need POSIX files: a dangling symbolic
 // link, a file where a folder belongs, case-sensitive names and a terminal.
-#include <regex>
 
 #include "tests/app/ProgramEntryTest.h"
 
@@ -19,9 +18,8 @@ TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
   for (std::vector<std::string> args : {std::vector<std::string>{"missing.txt"}, {"missing.txt", "out.html"}}) {
     const TProgramResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(std::regex_match(r.Err, std::regex("Application Error: Exception EFileOpenError in module quorvel at "
-                                                   "0x[0-9a-f]+\\.\nCannot open file \".*/work/missing.txt\"\\. "
-                                                   "No such file or directory\n")))
+    EXPECT_TRUE(HoldsInOrder(r.Err, {"Application Error: Exception EFileOpenError in module quorvel at 0x",
+                                     ".\nCannot open file \"", "/work/missing.txt\". No such file or directory\n"}))
         << r.Err;
     EXPECT_EQ(r.Err.find("Success"), std::string::npos);
   }

@@ -2,7 +2,6 @@
 // open without sharing, and a file where a folder belongs.
 #include <windows.h>
 
-#include <regex>
 
 #include "tests/app/ProgramEntryTest.h"
 
@@ -16,9 +15,8 @@ TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
   for (std::vector<std::string> args : {std::vector<std::string>{"locked.txt"}, {"locked.txt", "out.html"}}) {
     const TProgramResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(std::regex_match(r.Err, std::regex("Application Error: Exception EFileOpenError in module Quorvel\\.exe "
-                                                   "at [0-9A-Fa-f]+\\.\nCannot open file \".*\\\\work\\\\locked\\.txt\"\\. "
-                                                   "[^\n]+\n")))
+    EXPECT_TRUE(HoldsInOrder(r.Err, {"Application Error: Exception EFileOpenError in module Quorvel.exe at ",
+                                     ".\nCannot open file \"", "\\work\\locked.txt\". ", "\n"}))
         << r.Err;
     EXPECT_EQ(r.Err.find("Success"), std::string::npos);
     EXPECT_FALSE(Made("locked.html"));
