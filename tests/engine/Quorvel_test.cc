@@ -4,6 +4,7 @@
 
 #include "common/Errors.h"
 #include "engine/Config.h"
+#include "engine/Transforms.h"
 #include "tests/TempDir.h"
 #include "tests/engine/ConverterTest.h"
 
@@ -11,6 +12,22 @@ TEST_F(ConverterTest, DefaultPageIsFramedEscapedAndTitled) {
   EXPECT_EQ(Convert("Notes\r\na < b & c"),
             (Lines{"<HTML>", "  <HEAD>", "    ", "    <TITLE>Notes</TITLE>", "  </HEAD>", "  <BODY>",
                    "  <H4>Notes</H4>", "a &lt; b &amp; c<BR>", kCredit, "  </BODY>", "</HTML>"}));
+}
+
+// A first line longer than a page piece goes to the file in pieces: the
+// title and heading are those of a short line, whatever the linking takes.
+TEST_F(ConverterTest, LongTitleLinesAreWrittenWhole) {
+  std::string separate, nested;
+  while (separate.size() < 200000) separate += "see http://a.example/x  and mailto:b@example.org <i> ";
+  while (nested.size() < 200000) nested += "http://ftp://c.example/ ";  // an address inside another
+  for (const std::string& line : {separate, nested}) {
+    const Lines page = Convert(line + "\r\nnext");
+    const std::u16string spaced = SpacesToNbsp(HtmlEncode(U16(line)));
+    ASSERT_EQ(page.size(), 11u);
+    EXPECT_EQ(page[3], "    <TITLE>" + U8(spaced) + "</TITLE>");
+    EXPECT_EQ(page[6], "  <H4>" + U8(LinkUrls(spaced, TLinkStyle{})) + "</H4>");
+    EXPECT_EQ(page[7], "next<BR>");
+  }
 }
 
 TEST_F(ConverterTest, BodyLinesUnderEachMode) {
