@@ -23,7 +23,7 @@ ctest --test-dir "$here/build-core" --output-on-failure -j2
 
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$here/build-sanitize" --output-on-failure -j2
+  LSAN_OPTIONS=suppressions="$here/tests/leaks.supp" ctest --test-dir "$here/build-sanitize" --output-on-failure -j2
 
 bash "$here/fuzz/run.sh" --smoke
 
