@@ -30,6 +30,16 @@ inline bool HoldsInOrder(std::string_view text, std::initializer_list<std::strin
   return at <= end;
 }
 
+// A run of the program on arguments that ends with 0: the pages it makes
+// and must not make, and what it says on standard error ("/" between the
+// levels of a name, whatever the system's delimiter).
+struct TArgumentsCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::vector<const char*> Made, NotMade;
+  std::string Err;
+};
+
 class ProgramEntryTest : public ::testing::Test {
  protected:
   TTempDir Root;
@@ -46,6 +56,19 @@ class ProgramEntryTest : public ::testing::Test {
     return RunProgramFile(Program, args, Work, Root.Path());
   }
   bool Made(const char* name) { return std::filesystem::exists(Work / Utf8Path(name)); }
+  // Runs each case in a work folder holding only files (see MakeTree).
+  void ExpectConverts(std::initializer_list<TArgumentsCase> cases, std::initializer_list<const char*> files) {
+    for (const TArgumentsCase& c : cases) {
+      std::filesystem::remove_all(Work);
+      Files(files);
+      const TProgramResult r = Run(c.Args);
+      EXPECT_EQ(r.ExitCode, 0) << c.Name;
+      EXPECT_EQ(r.Err, Native(c.Err)) << c.Name;
+      EXPECT_EQ(r.Out, "") << c.Name;
+      for (const char* m : c.Made) EXPECT_TRUE(Made(m)) << c.Name << ": " << m;
+      for (const char* m : c.NotMade) EXPECT_FALSE(Made(m)) << c.Name << ": " << m;
+    }
+  }
 
   static std::string Native(std::string text) {
     std::replace(text.begin(), text.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));

@@ -4,13 +4,8 @@
 namespace fs = std::filesystem;
 
 TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::vector<const char*> made, notMade;
-    std::string err;
-  };
-  const Case cases[] = {
+  ExpectConverts(
+      {
       {"one file", {"notes.txt"}, {"notes.html"}, {}, ""},
       {"pattern, no folder named after it", {"*.txt"}, {"notes.html", "b.html"}, {"*.html"}, ""},
       {"empty argument not counted", {"", "notes.txt"}, {"notes.html"}, {}, ""},
@@ -36,19 +31,10 @@ TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
       {"path with blanks", {"my notes/a b.txt"}, {"my notes/a b.html"}, {}, ""},
       {"folder with blanks as destination", {"notes.txt", "my notes/"}, {"my notes/notes.html"}, {"notes.html"},
        ""},
-  };
-  for (const auto& c : cases) {
-    fs::remove_all(Work);
-    Files({"notes.txt", "b.txt", "page.html", "notes.htmlish.txt", "x.htm", "a.htm", "web/", "docs/README",
-           "docs/sub/x.txt", "in/a.txt", "in/b.txt", "in/c.md", "ñandú/café.txt", "ñandú/日本.txt",
-           "ñandú/λόγος/x.txt", "my notes/a b.txt"});
-    const TProgramResult r = Run(c.args);
-    EXPECT_EQ(r.ExitCode, 0) << c.name;
-    EXPECT_EQ(r.Err, Native(c.err)) << c.name;
-    EXPECT_EQ(r.Out, "") << c.name;
-    for (const char* m : c.made) EXPECT_TRUE(Made(m)) << c.name << ": " << m;
-    for (const char* m : c.notMade) EXPECT_FALSE(Made(m)) << c.name << ": " << m;
-  }
+      },
+      {"notes.txt", "b.txt", "page.html", "notes.htmlish.txt", "x.htm", "a.htm", "web/", "docs/README",
+       "docs/sub/x.txt", "in/a.txt", "in/b.txt", "in/c.md", "ñandú/café.txt", "ñandú/日本.txt", "ñandú/λόγος/x.txt",
+       "my notes/a b.txt"});
 }
 
 TEST_F(ProgramEntryTest, UsesItsOwnSettings) {
@@ -108,13 +94,8 @@ TEST_F(ProgramEntryTest, HelpAndVersionUnlessAFileHasThatName) {
 
 // What a shell makes of an unquoted pattern: every matching name on its own.
 TEST_F(ProgramEntryTest, NamesAShellExpandedAreEachConverted) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::vector<const char*> made, notMade;
-    std::string err;
-  };
-  const Case cases[] = {
+  ExpectConverts(
+      {
       {"three files", {"a.txt", "b.txt", "c.txt"}, {"a.html", "b.html", "c.html"}, {}, ""},
       {"files and a folder", {"a.txt", "b.txt", "docs"}, {"a.html", "b.html", "docs/x.html"}, {}, ""},
       {"a page among them is refused alone", {"a.txt", "b.txt", "page.html"}, {"a.html", "b.html"},
@@ -123,16 +104,8 @@ TEST_F(ProgramEntryTest, NamesAShellExpandedAreEachConverted) {
       {"a first page is still refused first", {"page.html", "a.txt", "b.txt"}, {}, {"a.html", "b.html"},
        "Invalid File: Cannot convert HTML files.\n"},
       {"an existing folder without its delimiter", {"a.txt", "web"}, {"web/a.html"}, {"a.html"}, ""},
-  };
-  for (const auto& c : cases) {
-    fs::remove_all(Work);
-    Files({"a.txt", "b.txt", "c.txt", "page.html", "docs/x.txt", "web/"});
-    const TProgramResult r = Run(c.args);
-    EXPECT_EQ(r.ExitCode, 0) << c.name;
-    EXPECT_EQ(r.Err, c.err) << c.name;
-    for (const char* m : c.made) EXPECT_TRUE(Made(m)) << c.name << ": " << m;
-    for (const char* m : c.notMade) EXPECT_FALSE(Made(m)) << c.name << ": " << m;
-  }
+      },
+      {"a.txt", "b.txt", "c.txt", "page.html", "docs/x.txt", "web/"});
   // Three arguments that are not all there still mean the window.
   fs::remove_all(Work);
   Files({"a.txt"});
