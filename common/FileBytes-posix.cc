@@ -1,13 +1,19 @@
 // The POSIX forms of the byte-level file access.
 #include "common/FileBytes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -45,7 +51,75 @@ mode_t CurrentUmask() {
 // file is written before the threads start.
 const mode_t UmaskAtStart = CurrentUmask();
 
+std::atomic<bool> UnnamedFilesAllowed{true};
+
+// The lock a writer holds on its file for as long as it has it open, so
+// that another run can tell a file being written from one left behind.
+void LockAsWriting(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
+
+// A hidden file is made a moment before it is locked: one younger than
+// this may still be on its way to its lock.
+constexpr time_t kLockGraceSeconds = 10;
+
+// Removes the hidden files in folder that killed runs left: no writer holds
+// a lock on them any more. Where the system has no locks, none is removed.
+void RemoveLeftTemporaries(const std::string& folder) {
+  struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return;
+  const time_t settled = ::time(nullptr) - kLockGraceSeconds;
+  while (const dirent* d = ::readdir(dir.get())) {
+    if (!IsTemporaryName(d->d_name)) continue;
+    FileDescriptor file{
+        ::openat(::dirfd(dir.get()), d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > settled) continue;
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(::dirfd(dir.get()), d->d_name, 0);
+  }
+}
+
+// Before the first hidden file a run makes in a folder.
+void RemoveLeftTemporariesOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  RemoveLeftTemporaries(folder);
+}
+
 }  // namespace
+
+void SetUnnamedFilesAllowed(bool allowed) { UnnamedFilesAllowed = allowed; }
+
+std::u16string ResolvedPath(const std::u16string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(ToUtf8(path.empty() ? u"." : path).c_str(), nullptr),
+                                                   &std::free);
+  return real ? FromUtf8(real.get()) : std::u16string();
+}
+
+bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followLinks, std::string& bytes) {
+  const int noFollow = followLinks ? 0 : O_NOFOLLOW;
+  FileDescriptor file{::open(ToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow)};
+  struct stat st;
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  bytes.resize(count);
+  size_t used = 0;
+  while (used < count) {
+    const ssize_t n = ::read(file.fd, bytes.data() + used, count - used);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    used += static_cast<size_t>(n);
+  }
+  bytes.resize(used);
+  return true;
+}
 
 std::u16string ExpandFileName(const std::u16string& fileName) {
   if (!fileName.empty() && IsPathDelimiter(fileName[0])) return fileName;
@@ -79,27 +153,33 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return ReadWhole(expected, readSome);
 }
 
-TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(fileName) {
+TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink atLink) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
+  // The entry at the name, and when it is a link what the link leads to.
   struct stat st;
-  const bool exists = ::stat(Target_.c_str(), &st) == 0;
-  Replaces_ = exists;
-  if ((exists && S_ISDIR(st.st_mode)) || fileName.empty() || IsPathDelimiter(fileName.back()))
-    throw FileCreateError(ShownPath(), EISDIR);
-  struct stat lst;
-  if (exists && ::lstat(Target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+  const bool entry = ::lstat(Target_.c_str(), &st) == 0;
+  const bool link = entry && S_ISLNK(st.st_mode);
+  const bool leads = link && ::stat(Target_.c_str(), &st) == 0;
+  if (((entry && !link) || leads) && S_ISDIR(st.st_mode)) throw FileCreateError(ShownPath(), EISDIR);
+  if (fileName.empty() || IsPathDelimiter(fileName.back())) throw FileCreateError(ShownPath(), EISDIR);
+  bool keepMode = entry && !link;
+  if (leads && atLink == TAtLink::WriteThrough) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(Target_.c_str(), nullptr), &std::free);
     if (real) Target_ = real.get();
+    keepMode = true;
   }
+  Replaces_ = entry;
 
   const std::u16string target = FromUtf8(Target_);
-  const std::string folder = ToUtf8(ExtractFilePath(target));
-  TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(target)));
+  Folder_ = ToUtf8(ExtractFilePath(target));
+  TempBase_ = Folder_ + TemporaryNamePrefix(ToUtf8(ExtractFileName(target)));
   // An unnamed file in the target's folder: a run killed before Commit
   // leaves nothing behind. Where the file system has none, a hidden named
   // one stands in, which listings pass over.
-  Fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  Fd_ =
+      UnnamedFilesAllowed ? ::open(Folder_.empty() ? "." : Folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   if (Fd_ < 0) {
+    RemoveLeftTemporariesOnce(Folder_);
     Temp_ = TempBase_ + "XXXXXX";
     Fd_ = ::mkostemp(Temp_.data(), O_CLOEXEC);
   }
@@ -108,7 +188,8 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(file
     const int err = errno;
     throw FileCreateError(ShownPath(), err);
   }
-  ::fchmod(Fd_, exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  LockAsWriting(Fd_);
+  ::fchmod(Fd_, keepMode ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
 }
 
 TFileReplacement::~TFileReplacement() {
@@ -131,6 +212,7 @@ void TFileReplacement::Write(std::string_view bytes) {
 }
 
 void TFileReplacement::NameUnnamedFile() {
+  RemoveLeftTemporariesOnce(Folder_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
     if (LinkUnnamedFileAs(name)) {
@@ -147,6 +229,7 @@ void TFileReplacement::NameUnnamedFile() {
     const int err = errno;
     throw FileCreateError(ShownPath(), err);
   }
+  LockAsWriting(named.fd);
   struct stat st;
   char buffer[65536];
   int err = 0;

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -34,6 +36,33 @@ std::string SystemMessage(DWORD code) {
 }
 
 std::string LastErrorMessage() { return SystemMessage(::GetLastError()); }
+
+// Removes the hidden files in folder that killed runs left. A writer opens
+// its file sharing nothing, so while it lives the file cannot be deleted.
+void RemoveLeftTemporaries(const std::u16string& folder) {
+  WIN32_FIND_DATAW found;
+  const std::u16string pattern = folder + u".~*";
+  HANDLE search = ::FindFirstFileExW(Wide(pattern), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        IsTemporaryName(ToUtf8(name)))
+      ::DeleteFileW(Wide(folder + name));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// Before the first hidden file a run makes in a folder.
+void RemoveLeftTemporariesOnce(const std::u16string& folder) {
+  static std::mutex mutex;
+  static std::set<std::u16string> swept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  RemoveLeftTemporaries(folder);
+}
 
 // Closes a handle on every path.
 struct FileHandle {
@@ -71,6 +100,50 @@ std::u16string ExpandFileName(const std::u16string& fileName) {
   }
 }
 
+// Windows has no unnamed files: every new file is a hidden named one.
+void SetUnnamedFilesAllowed(bool) {}
+
+std::u16string ResolvedPath(const std::u16string& path) {
+  FileHandle file{OpenToLookAt(path.empty() ? u"." : path)};
+  if (file.h == INVALID_HANDLE_VALUE) return {};
+  std::u16string full(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD n = ::GetFinalPathNameByHandleW(file.h, reinterpret_cast<wchar_t*>(full.data()),
+                                                static_cast<DWORD>(full.size()), FILE_NAME_NORMALIZED);
+    if (n == 0) return {};
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);  // n counts the terminating NUL when the buffer was short
+  }
+  // The system's answer starts with the long-path prefix: "\\?\C:\..." or
+  // "\\?\UNC\server\share\...", shown as "C:\..." and "\\server\share\...".
+  if (full.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + full.substr(8);
+  if (full.starts_with(u"\\\\?\\")) return full.substr(4);
+  return full;
+}
+
+bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followLinks, std::string& bytes) {
+  FileHandle file{::CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file.h == INVALID_HANDLE_VALUE || ::GetFileType(file.h) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(file.h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return false;
+  bytes.resize(count);
+  size_t used = 0;
+  while (used < count) {
+    DWORD n = 0;
+    if (!::ReadFile(file.h, bytes.data() + used, static_cast<DWORD>(count - used), &n, nullptr)) return false;
+    if (n == 0) break;
+    used += n;
+  }
+  bytes.resize(used);
+  return true;
+}
+
 std::string ReadFileBytes(const std::u16string& fileName) {
   const auto shown = [&] { return ToUtf8(ExpandFileName(fileName)); };
   const DWORD attributes = AttributesOf(fileName);
@@ -95,17 +168,20 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   return ReadWhole(expected, readSome);
 }
 
-TFileReplacement::TFileReplacement(const std::u16string& fileName) : Given_(fileName) {
+// A rename replaces a link at the name itself on Windows, so a link is never
+// written through whatever atLink says.
+TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
   const DWORD attributes = AttributesOf(fileName);
   if ((attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || fileName.empty() ||
       IsPathDelimiter(fileName.back()))
     throw FileCreateError(ShownPath(), EISDIR);
 
-  const std::string folder = ToUtf8(ExtractFilePath(fileName));
-  TempBase_ = folder + TemporaryNamePrefix(ToUtf8(ExtractFileName(fileName)));
+  Folder_ = ToUtf8(ExtractFilePath(fileName));
+  TempBase_ = Folder_ + TemporaryNamePrefix(ToUtf8(ExtractFileName(fileName)));
   // Windows has no unnamed files: a hidden named one beside the target
   // stands in, which listings pass over.
+  RemoveLeftTemporariesOnce(FromUtf8(Folder_));
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::GetCurrentProcessId()));
     HANDLE h = ::CreateFileW(Wide(FromUtf8(name)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

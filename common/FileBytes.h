@@ -22,18 +22,24 @@ std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)
 // writing fails; neither leaves anything behind.
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes);
 
+// What replacing a file does to a symbolic link found at its name.
+enum class TAtLink {
+  WriteThrough,  // the file the link leads to is replaced: a settings file kept elsewhere
+  Replace,       // the link itself gives way to the file, and what it led to stays as it is
+};
+
 // Writes a file in pieces, replacing it whole at Commit: the pieces go to a
 // new file beside it (unnamed until Commit where the system allows) that is
 // renamed over it, so the old file stays whole until the new one is
 // complete; where there is none yet, an unnamed file is given its name at
-// once. Without Commit the new file is removed; a killed run leaves no
-// named file where unnamed ones are possible.
-// A symbolic link is written through to its target; an existing file keeps
-// its permissions.
+// once. Without Commit the new file is removed. Where a hidden named file
+// stands in for the unnamed one, its writer holds a lock on it, and the
+// first file made in a folder removes those that killed runs left there.
+// An existing file keeps its permissions.
 class TFileReplacement {
  public:
   // Raises EFileCreateError when the file cannot be made.
-  explicit TFileReplacement(const std::u16string& fileName);
+  explicit TFileReplacement(const std::u16string& fileName, TAtLink atLink = TAtLink::WriteThrough);
   ~TFileReplacement();
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
@@ -55,8 +61,8 @@ class TFileReplacement {
   // The full path that errors show, made only when one is raised.
   std::string ShownPath() const;
 
-  std::u16string Given_;                  // the name as given
-  std::string Target_, TempBase_, Temp_;  // Temp_ empty while unnamed
+  std::u16string Given_;                           // the name as given
+  std::string Target_, Folder_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
   bool Replaces_ = false;   // the target was there when the file was made
   bool Committed_ = false;  // with the file's identity known
@@ -71,6 +77,15 @@ std::string TemporaryNamePrefix(std::string_view fileName);
 std::string TemporaryNameSuffix(uint64_t processSeed);
 // True for a name of that form, which a listing passes over.
 bool IsTemporaryName(std::string_view name);
+// Whether files may be made unnamed where the system allows (the start
+// value, true); false makes every new file a hidden named one, as on file
+// systems without unnamed files. For tests.
+void SetUnnamedFilesAllowed(bool allowed);
+
+// The first count bytes of the regular file at fileName (fewer when it is
+// shorter) in bytes; false when it names no regular file or cannot be read.
+// Without followLinks a symbolic link at the name is no regular file.
+bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followLinks, std::string& bytes);
 
 // What tells one state of a file from another: a replaced file has another
 // inode, an edited one another size or modification time.
@@ -89,6 +104,9 @@ bool DirectoryExists(const std::u16string& path);
 
 // fileName made absolute against the current folder (links not resolved).
 std::u16string ExpandFileName(const std::u16string& fileName);
+// The absolute path of what path names, with every link and every "." and
+// ".." resolved; empty when it names nothing.
+std::u16string ResolvedPath(const std::u16string& path);
 
 // Makes one folder whose parent exists; false when the system refuses.
 bool CreateFolder(const std::u16string& path);

@@ -1,11 +1,15 @@
 // The file access of POSIX systems: pipes and devices, a killed process,
 // permissions and symbolic links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <set>
 #include <vector>
 
 #include "common/Errors.h"
@@ -55,6 +59,104 @@ TEST(WriteFileReplacing, RegressionKilledWriteLeavesNothingBehind) {
   WriteFileReplacing(U16(page.string()), "new page");
   EXPECT_EQ(ReadBytes(page), "new page");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / deep), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// The names in a folder.
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Makes a file look as if it was last written a minute ago.
+void Age(const fs::path& file) { fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(1)); }
+
+// Writes without unnamed files, as on file systems that have none.
+struct TNamedFilesOnly {
+  TNamedFilesOnly() { SetUnnamedFilesAllowed(false); }
+  ~TNamedFilesOnly() { SetUnnamedFilesAllowed(true); }
+};
+
+}  // namespace
+
+// Without unnamed files a killed run leaves its hidden file behind; the next
+// run that writes into that folder removes it, but never the hidden file of
+// a run still writing, which holds a lock on it.
+TEST(WriteFileReplacing, RegressionKilledWritesLeftoversGoWithTheNextRun) {
+  TTempDir dir;
+  const TNamedFilesOnly named;
+  WriteBytes(dir / "big.html", "old page");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TFileReplacement file(dir.U("big.html"));
+    file.Write(std::string(1 << 20, 'x'));
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::set<std::string> left = Names(dir.Path());
+  ASSERT_EQ(left.size(), 2u);
+  left.erase("big.html");
+  const std::string leftover = *left.begin();
+  ASSERT_TRUE(IsTemporaryName(leftover)) << leftover;
+
+  // One being written, and one too new to tell: both stay.
+  const std::string writing = ".~other.html.Ab12Cd", fresh = ".~new.html.Ef34Gh";
+  WriteBytes(dir / writing, "partial");
+  WriteBytes(dir / fresh, "partial");
+  const int held = ::open((dir / writing).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  Age(dir / leftover);
+  Age(dir / writing);
+
+  WriteFileReplacing(dir.U("other.txt"), "another file in the folder");
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"big.html", "other.txt", writing, fresh}));
+  EXPECT_EQ(ReadBytes(dir / "big.html"), "old page");
+  ::close(held);
+}
+
+// A link at the name of a page gives way to the page: what it led to, inside
+// the folder or outside it, is never written.
+TEST(TFileReplacement, ReplacingALinkLeavesWhatItLedTo) {
+  TTempDir dir;
+  WriteBytes(dir / "secret", "secret");
+  fs::create_directory(dir / "sub");
+  fs::create_symlink(dir / "secret", dir / "sub/page.html");
+  fs::create_symlink("nowhere", dir / "sub/dangling.html");
+  WriteFileReplacing(dir.U("sub/plain.html"), "page");
+  const fs::perms newFile = fs::status(dir / "sub/plain.html").permissions();
+  for (const char* name : {"sub/page.html", "sub/dangling.html"}) {
+    TFileReplacement file(dir.U(name), TAtLink::Replace);
+    file.Write("page");
+    file.Commit();
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(ReadBytes(dir / name), "page") << name;
+    EXPECT_EQ(fs::status(dir / name).permissions(), newFile) << name << ": a new file's mode";
+  }
+  EXPECT_EQ(ReadBytes(dir / "secret"), "secret");
+}
+
+// The start of a file: a link counts only where links are followed, and
+// nothing but a regular file is read.
+TEST(ReadLeadingBytes, ReadsOnlyRegularFiles) {
+  TTempDir dir;
+  WriteBytes(dir / "f", "abcdef");
+  fs::create_symlink("f", dir / "link");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::string bytes;
+  ASSERT_TRUE(ReadLeadingBytes(dir.U("f"), 3, false, bytes));
+  EXPECT_EQ(bytes, "abc");
+  ASSERT_TRUE(ReadLeadingBytes(dir.U("f"), 100, false, bytes));
+  EXPECT_EQ(bytes, "abcdef");
+  EXPECT_TRUE(ReadLeadingBytes(dir.U("link"), 3, true, bytes));
+  for (const char* name : {"link", "fifo", "missing", ""})
+    EXPECT_FALSE(ReadLeadingBytes(dir.U(name), 3, false, bytes)) << name;
+  EXPECT_FALSE(ReadLeadingBytes(U16("/dev/zero"), 3, true, bytes));
 }
 
 TEST(WriteFileReplacing, ReplacesWholeAndKeepsMode) {
