@@ -17,12 +17,16 @@ inline constexpr bool NamesIgnoreCase = true;
 // Whether a name may hold a double quote; where it may not, one in a path
 // given to the program is read as an apostrophe.
 inline constexpr bool NamesMayHoldQuotes = false;
+// Whether a name may hold "*" or "?"; where it may, a path that names an
+// existing entry exactly is that entry, not a pattern.
+inline constexpr bool NamesMayHoldWildcards = false;
 #else
 inline constexpr char16_t PathDelim = u'/';
 inline constexpr std::u16string_view PathDelimiters = u"/";
 inline constexpr bool HasDriveRoots = false;
 inline constexpr bool NamesIgnoreCase = false;
 inline constexpr bool NamesMayHoldQuotes = true;
+inline constexpr bool NamesMayHoldWildcards = true;
 #endif
 
 inline bool IsPathDelimiter(char16_t c) { return PathDelimiters.find(c) != std::u16string_view::npos; }
@@ -68,8 +72,8 @@ inline std::u16string ChangeFileExt(std::u16string_view path, std::u16string_vie
 
 inline bool HasWildcards(std::u16string_view s) { return s.find_first_of(u"*?") != std::u16string_view::npos; }
 
-// A folder or file name the system cannot create. Linux forbids only "/" and
-// NUL, but a name with a wildcard in it is never meant as a real name: it is
+// A folder or file name the program does not create from a path it is given.
+// Linux forbids only "/" and NUL, but a given name with a wildcard in it is
 // what a pattern leaves behind, so it is refused here as Windows refuses it.
 inline bool IsInvalidName(std::u16string_view name) {
   return name.find_first_of(std::u16string_view(u"*?\0", 3)) != std::u16string_view::npos;

@@ -19,7 +19,7 @@ void SaveTextFile(std::u16string_view Text, const std::u16string& FileName) {
   list.SaveToFile(FileName);
 }
 
-void MakeFolders(const std::u16string& Path) {
+std::vector<std::u16string> MakeFolders(const std::u16string& Path, bool lastIsListedName) {
   // The ends of the levels that may be made: up to the first name that
   // cannot be one. A root (a drive, a share) is no level.
   std::vector<size_t> ends;
@@ -27,7 +27,8 @@ void MakeFolders(const std::u16string& Path) {
     size_t end = start;
     while (end < Path.size() && !IsPathDelimiter(Path[end])) ++end;
     const std::u16string_view name(Path.data() + start, end - start);
-    if (IsInvalidName(name)) break;
+    const bool last = Path.find_first_not_of(PathDelimiters, end) == std::u16string::npos;
+    if (IsInvalidName(name) && !(last && lastIsListedName)) break;
     if (!name.empty()) ends.push_back(end);
     start = end + 1;
   }
@@ -36,6 +37,13 @@ void MakeFolders(const std::u16string& Path) {
   // depth; only the levels below it are made.
   size_t missing = ends.size();
   while (missing > 0 && !DirectoryExists(Path.substr(0, ends[missing - 1]))) --missing;
-  for (size_t k = missing; k < ends.size(); ++k)
-    if (!CreateFolder(Path.substr(0, ends[k]))) return;
+  std::vector<std::u16string> made;
+  for (size_t k = missing; k < ends.size(); ++k) {
+    made.push_back(Path.substr(0, ends[k]));
+    if (!CreateFolder(made.back())) {
+      made.pop_back();
+      break;
+    }
+  }
+  return made;
 }

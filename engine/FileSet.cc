@@ -13,6 +13,7 @@
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
 #include "common/Processors.h"
+#include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/WorkerPool.h"
 #include "engine/Config.h"
@@ -59,14 +60,18 @@ struct TPageKey {
   std::u16string Name;
 };
 
-// A page written on a worker into its temporary; the driver commits it.
+// A page written on a worker into its temporary; the driver commits it. A
+// kept page waits in line only to be told in its turn.
 struct TPageJob : TPoolTask {
   std::u16string Source, Page;
   TPageKey Key;
+  bool Kept = false;
   std::unique_ptr<TFileReplacement> File;  // null for a text without lines
   std::exception_ptr Error;
 
   void Run() override {
+    File.reset();
+    Error = nullptr;
     try {
       File = Converter->WriteHtmlPage(Source, Page);
     } catch (...) {
@@ -77,9 +82,16 @@ struct TPageJob : TPoolTask {
 
 // What one call of ConvertFiles keeps while it walks a tree.
 struct TRun {
+  TFileSetOptions Options;
+  // The folder the run started from, every link resolved: a folder link is
+  // followed only to a folder inside it.
+  std::u16string Root;
   // The folders on the current recursion path, so that a link back up the
   // tree is not followed round the loop.
   std::vector<TFileIdentity> OpenFolders;
+  // The folders pages of the run go into that are not their texts' own:
+  // the destination's and every folder the run made. None is a source.
+  std::set<TFileIdentity> Destinations;
   // The pages written so far. A listing read before a page was replaced
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
@@ -123,12 +135,36 @@ void NoteCommitted(const TPageKey& key, TRun& run) {
   if (key.Kind == TPageKey::Unknown) run.LastUnknownCommit = run.Commits;
 }
 
+void TellKept(const std::u16string& page, const TRun& run) {
+  if (run.Options.Observer) run.Options.Observer->Kept(page);
+}
+
+// Writes a page that failed again, alone: the pages in flight after it may
+// have held what it lacked (room on the disk, open files), which a one-by-one
+// run would not have had in use. They are dropped, and written again after.
+void RetryAlone(TPageJob& failed, TRun& run) {
+  for (const auto& later : run.Pending) {
+    if (later->Kept) continue;
+    run.Pool->Wait(*later);
+    later->File.reset();
+  }
+  failed.Run();
+  if (failed.Error) return;
+  for (const auto& later : run.Pending)
+    if (!later->Kept) run.Pool->Add(*later);
+}
+
 // Puts the oldest pending page in place; its error ends the run as the
 // file's own conversion would have, and the later pages are dropped.
 void CommitOldest(TRun& run) {
   std::unique_ptr<TPageJob> job = std::move(run.Pending.front());
   run.Pending.pop_front();
+  if (job->Kept) {
+    TellKept(job->Page, run);
+    return;
+  }
   run.Pool->Wait(*job);
+  if (job->Error) RetryAlone(*job, run);
   if (job->Error) std::rethrow_exception(job->Error);
   TFileIdentity written;
   if (job->File) {
@@ -164,6 +200,7 @@ bool SourceMayChange(bool found, const TFileIdentity& now, const TRun& run) {
   if (run.Pending.empty()) return false;
   if (!found) return true;
   return std::any_of(run.Pending.begin(), run.Pending.end(), [&now](const auto& job) {
+    if (job->Kept) return false;
     return job->Key.Kind == TPageKey::Unknown || (job->Key.Kind == TPageKey::Names && job->Key.File == now);
   });
 }
@@ -199,6 +236,7 @@ bool PageMayChange(const TPageKey& key, const TRun& run) {
   if (run.Pending.empty()) return false;
   if (key.Kind == TPageKey::Unknown || (key.Kind == TPageKey::Names && run.Written.contains(key.File))) return true;
   return std::any_of(run.Pending.begin(), run.Pending.end(), [&key](const auto& job) {
+    if (job->Kept) return false;
     const TPageKey& other = job->Key;
     if (other.Kind != key.Kind) return other.Kind == TPageKey::Unknown;
     return key.Kind == TPageKey::Names ? other.File == key.File : other.Folder == key.Folder && other.Name == key.Name;
@@ -218,10 +256,11 @@ TPathLook LookAtPage(const std::u16string& page, TPageKey& key, TRun& run) {
   return look;
 }
 
-// Hands a page to the pool. A few pages wait at most, each holding its
-// temporary open; enough that a thread rarely finds nothing to do.
-void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, TRun& run) {
-  if (!run.Pool && run.Workers > 1) {
+// Hands a page to the pool, or converts it at once when the run does not
+// pool its pages. A few pages wait at most, each holding its temporary
+// open; enough that a thread rarely finds nothing to do.
+void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, bool pooled, TRun& run) {
+  if (pooled && !run.Pool && run.Workers > 1) {
     try {
       // The driver writes pages too while it waits for the oldest.
       run.Pool = std::make_unique<TWorkerPool>(run.Workers - 1);
@@ -229,7 +268,7 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
       run.Workers = 1;  // no threads to be had: the files go one by one
     }
   }
-  if (!run.Pool) {
+  if (!pooled || !run.Pool) {
     Converter->ConvertTextFileToHtmlFile(source, page);
     NoteCommitted(key, run);
     NoteWritten(page, run);
@@ -245,32 +284,86 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
   run.Pool->Add(*run.Pending.back());
 }
 
-// True when path names the file identity is.
-bool IsFile(const std::u16string& path, const TFileIdentity& identity) {
-  TFileIdentity other;
-  return IdentityOf(path, other) && other == identity;
+// Tells that the entry at page is kept, in its turn among the pages pending.
+void Keep(const std::u16string& page, TRun& run) {
+  if (run.Pending.empty()) {
+    TellKept(page, run);
+    return;
+  }
+  auto job = std::make_unique<TPageJob>();
+  job->Page = page;
+  job->Kept = true;
+  run.Pending.push_back(std::move(job));
 }
 
-// Converts one listed file unless its page would replace it (the same path,
-// or another name of the same file). A missing page name skips the file.
-void ConvertOne(const std::u16string& source, const TFileIdentity* sourceNow, const std::u16string& page, TRun& run) {
-  if (page.empty() || page == source || (sourceNow && IsFile(page, *sourceNow))) return;
-  Converter->ConvertTextFileToHtmlFile(source, page);
-  NoteWritten(page, run);
+// True when the entry at page, as look found it, is kept: something other
+// than a folder (whose case the converter reports) and than a page Quorvel
+// wrote, which is a regular file beginning with a UTF-16 LE or UTF-8 mark.
+bool MustKeep(const std::u16string& page, const TPathLook& look, const TRun& run) {
+  if (run.Options.Force || !look.Exists || look.IsFolder) return false;
+  std::string start;
+  size_t mark = 0;
+  if (!ReadLeadingBytes(page, 3, false, start)) return true;
+  const TTextEncoding encoding = EncodingOfMark(start, mark);
+  return encoding != TTextEncoding::Utf16LE && encoding != TTextEncoding::Utf8;
 }
 
-void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
+// True for a file that holds no text: no byte-order mark, and a NUL among
+// its first 8,000 bytes. One that cannot be read is converted, to report why.
+bool HoldsNoText(const std::u16string& path) {
+  std::string start;
+  size_t mark = 0;
+  if (!ReadLeadingBytes(path, 8000, true, start)) return false;
+  return EncodingOfMark(start, mark) == TTextEncoding::Default && start.find('\0') != std::string::npos;
+}
+
+// True when the resolved path lies in the resolved folder or is it.
+bool IsInside(const std::u16string& path, const std::u16string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  const std::u16string p = FoldNameCase(path), f = FoldNameCase(folder);
+  if (!p.starts_with(f)) return false;
+  return p.size() == f.size() || IsPathDelimiter(f.back()) || IsPathDelimiter(p[f.size()]);
+}
+
+// Whether a listed folder is entered: a destination of the run never is,
+// nor a link to a folder outside the one the run started from.
+bool MayEnter(const TDirEntry& entry, const std::u16string& path, const TRun& run) {
+  if (run.Destinations.contains(entry.Identity)) return false;
+  return !entry.IsLink || IsInside(ResolvedPath(path), run.Root);
+}
+
+void NoteDestination(const std::u16string& folder, TRun& run) {
+  TFileIdentity identity;
+  if (IdentityOf(folder.empty() ? u"." : folder, identity)) run.Destinations.insert(identity);
+}
+
+// Which entries a call lists: the one a path names, those a pattern of the
+// user's matches, or every entry of a folder the run descends into.
+enum class TSetKind { Named, Pattern, Folder };
+
+void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind, TRun& run) {
   Source = AsGiven(Source);
   Destination = AsGiven(Destination);
-  const bool Wildcard = HasWildcards(Source);
+  const bool Wildcard = kind != TSetKind::Named;
   // A listing, and the folders made for it, see every earlier page in place.
   CommitAll(run);
-  if (Wildcard) MakeFolders(Destination);
+  if (Wildcard)
+    for (const std::u16string& made : MakeFolders(Destination, kind == TSetKind::Folder)) NoteDestination(made, run);
+  // Pages that go elsewhere than beside their texts: their folder is no source.
+  const std::u16string pageFolder = ExtractFilePath(Destination);
+  if (pageFolder != ExtractFilePath(Source)) {
+    TFileIdentity texts;
+    TFileIdentity pages;
+    const std::u16string textFolder = ExtractFilePath(Source);
+    if (IdentityOf(pageFolder.empty() ? u"." : pageFolder, pages) &&
+        !(IdentityOf(textFolder.empty() ? u"." : textFolder, texts) && texts == pages))
+      run.Destinations.insert(pages);
+  }
   run.PageFolderLooked = false;
   // A name typed in the prompt may be any path, so confirmed names go one by one.
   const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
 
-  const std::vector<TDirEntry> entries = ListEntries(Source);
+  const std::vector<TDirEntry> entries = Wildcard ? ListEntries(Source) : ListEntry(Source);
   const uint64_t listedAt = run.Commits;
   for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
@@ -278,11 +371,12 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
     const std::u16string DestDir = ExtractFilePath(Destination);
 
     if (entry.IsFolder) {
-      const bool intoItself = Wildcard && IsFile(DestDir.empty() ? u"." : DestDir, entry.Identity);
+      const std::u16string folder = SrcDir + entry.Name;
+      if (Wildcard && !MayEnter(entry, folder, run)) continue;
       auto& open = run.OpenFolders;
-      if (intoItself || std::find(open.begin(), open.end(), entry.Identity) != open.end()) continue;
+      if (std::find(open.begin(), open.end(), entry.Identity) != open.end()) continue;
       open.push_back(entry.Identity);
-      ConvertSet(SrcDir + entry.Name + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, run);
+      ConvertSet(folder + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, TSetKind::Folder, run);
       open.pop_back();
       continue;
     }
@@ -297,22 +391,10 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
       found = IdentityOf(source, now);
     }
     if (found && run.Written.contains(now)) continue;
+    if (Wildcard && HoldsNoText(source)) continue;
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
-    if (pooled) {
-      // The checks of ConvertOne and the folder check below, each path
-      // looked at once.
-      TPageKey key;
-      TPathLook look = LookAtPage(Destination, key, run);
-      if (look.IsFolder) {
-        Destination += Base + u".html";
-        look = LookAtPage(Destination, key, run);
-      }
-      if (Destination == source || (found && look.Found && look.Identity == now)) continue;
-      HandOut(source, Destination, std::move(key), run);
-      continue;
-    }
     bool Proceed = true;
     if (AppConfig->ConfirmFilename) {
       std::u16string edited = Destination;
@@ -321,8 +403,21 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
       else
         Proceed = false;
     }
-    if (Wildcard && Proceed && DirectoryExists(Destination)) Destination += Base + u".html";
-    ConvertOne(source, found ? &now : nullptr, Destination, run);
+    // Each path looked at once, as it will be with the pending pages in place.
+    TPageKey key;
+    TPathLook look = LookAtPage(Destination, key, run);
+    if (Wildcard && Proceed && look.IsFolder) {
+      Destination += Base + u".html";
+      look = LookAtPage(Destination, key, run);
+    }
+    // A missing page name skips the file, and so does a page that would be
+    // the file itself (the same path, or another name of the same file).
+    if (Destination.empty() || Destination == source || (found && look.Found && look.Identity == now)) continue;
+    if (MustKeep(Destination, look, run)) {
+      Keep(Destination, run);
+      continue;
+    }
+    HandOut(source, Destination, std::move(key), pooled, run);
   }
 }
 
@@ -330,12 +425,44 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
 
 void SetPageWorkers(unsigned count) { PageWorkers = count; }
 
-void ConvertFiles(std::u16string Source, std::u16string Destination) {
+bool IsWildcardSource(const std::u16string& Source) {
+  const std::u16string given = AsGiven(Source);
+  return HasWildcards(given) && !(NamesMayHoldWildcards && (FileExists(given) || DirectoryExists(given)));
+}
+
+std::u16string FolderSourceAsNamed(const std::u16string& Source) {
+  if (IsWildcardSource(Source) || !DirectoryExists(Source)) return Source;
+  const size_t root = RootLength(Source);
+  size_t end = Source.size();
+  while (end > root && IsPathDelimiter(Source[end - 1])) --end;
+  const std::u16string named = Source.substr(0, end);
+  const std::u16string last = ExtractFileName(named);
+  if (end > root && last != u"." && last != u"..") return named;
+  // "." and ".." have no name of their own to give the pages' folders.
+  const std::u16string resolved = ResolvedPath(named);
+  return resolved.empty() ? named : resolved;
+}
+
+void ConvertFiles(std::u16string Source, std::u16string Destination, const TFileSetOptions& options) {
   TRun run;
+  run.Options = options;
   run.Workers = WorkersForRun();
+  Source = AsGiven(Source);
   TFileIdentity top;
-  const std::u16string folder = ExtractFilePath(AsGiven(Source));
-  if (HasWildcards(Source) && IdentityOf(folder.empty() ? u"." : folder, top)) run.OpenFolders.push_back(top);
-  ConvertSet(std::move(Source), std::move(Destination), run);
+  if (IsWildcardSource(Source)) {
+    const std::u16string folder = ExtractFilePath(Source);
+    const std::u16string listed = folder.empty() ? u"." : folder;
+    run.Root = ResolvedPath(listed);
+    if (IdentityOf(listed, top)) run.OpenFolders.push_back(top);
+    ConvertSet(std::move(Source), std::move(Destination), TSetKind::Pattern, run);
+  } else if (!Source.empty() && RootLength(Source) == Source.size() && DirectoryExists(Source)) {
+    // A root has no name to list it by: its entries are the set.
+    run.Root = ResolvedPath(Source);
+    if (IdentityOf(Source, top)) run.OpenFolders.push_back(top);
+    ConvertSet(Source + u"*.*", ExtractFilePath(Destination), TSetKind::Pattern, run);
+  } else {
+    run.Root = ResolvedPath(Source);
+    ConvertSet(std::move(Source), std::move(Destination), TSetKind::Named, run);
+  }
   CommitAll(run);
 }

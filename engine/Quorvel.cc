@@ -95,11 +95,12 @@ class TPage {
 
 // A page written to its file in UTF-16 after a byte-order mark. The file
 // takes the place of an existing one only when the replacement Finish hands
-// over is committed.
+// over is committed; a link at the page's name gives way to the page, so a
+// page is never written to wherever a link leads.
 class TPageFile {
  public:
   explicit TPageFile(const std::u16string& fileName)
-      : File_(std::make_unique<TFileReplacement>(fileName)), Page_(Buffer_, File_.get()) {}
+      : File_(std::make_unique<TFileReplacement>(fileName, TAtLink::Replace)), Page_(Buffer_, File_.get()) {}
   TPage& Page() { return Page_; }
   // The whole page written, not yet in place.
   std::unique_ptr<TFileReplacement> Finish() {
@@ -240,8 +241,7 @@ bool IsSplitText(std::u16string_view text) {
 }
 
 // Appends LinkUrls(SpacesToNbsp(line)).
-void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLinkStyle& style,
-                      std::u16string& scratch) {
+void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLinkStyle& style, std::u16string& scratch) {
   if (FindSpacePair(line) < line.size()) {
     scratch.clear();
     AppendSpacesToNbsp(scratch, line);
@@ -322,8 +322,10 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
                 TPage& page) {
   if (config.Preformat) {
     page.Line(style.Tag(u"    <PRE>"));
-    if (config.FirstLineTitle) AppendHeading(style, first.FirstLine(), page);
-    else page.Line(style.LineBreaks ? first.FirstLine() : first.AsRead());
+    if (config.FirstLineTitle)
+      AppendHeading(style, first.FirstLine(), page);
+    else
+      page.Line(style.LineBreaks ? first.FirstLine() : first.AsRead());
     AppendLines(lines, page, [](TBodyLines& rest, TPage& out) {
       while (rest.More()) out.Line(rest.TakeRaw());
     });
@@ -386,8 +388,7 @@ std::unique_ptr<TFileReplacement> WriteFramePage(const std::u16string& fileName,
 // placeholders and with body in each placeholder's place. The body is not
 // searched for placeholders.
 template <typename Sink>
-void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder, std::u16string_view body,
-                      Sink sink) {
+void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder, std::u16string_view body, Sink sink) {
   size_t from = 0;
   for (size_t at; (at = text.find(placeholder, from)) != std::u16string_view::npos; from = at + placeholder.size()) {
     sink(text.substr(from, at - from));

@@ -27,6 +27,7 @@ TPathLook LookAt(const std::u16string& path) {
     look.NoEntry = errno == ENOENT;
     return look;
   }
+  look.Exists = true;
   // Only a link needs a second look, at what it leads to.
   if (S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) return look;
   look.Found = true;
@@ -44,10 +45,12 @@ namespace {
 // (with filesOnly) when it is neither a regular file nor a folder: a pipe, a
 // socket or a device found in a listing is passed over, never read.
 bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
+  const std::string name = ToUtf8(path);
   struct stat st;
-  if (::stat(ToUtf8(path).c_str(), &st) != 0) {
-    // A dangling link is listed as a file; reading it then reports why.
-    if (::lstat(ToUtf8(path).c_str(), &st) != 0) return false;
+  if (::lstat(name.c_str(), &st) != 0) return false;
+  entry.IsLink = S_ISLNK(st.st_mode);
+  // A dangling link is listed as a file; reading it then reports why.
+  if (entry.IsLink && ::stat(name.c_str(), &st) != 0) {
     entry.Dangling = true;
   } else if (filesOnly && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     return false;
@@ -59,18 +62,21 @@ bool Describe(const std::u16string& path, TDirEntry& entry, bool filesOnly) {
 
 }  // namespace
 
+std::vector<TDirEntry> ListEntry(const std::u16string& path) {
+  std::vector<TDirEntry> entries;
+  TDirEntry entry;
+  entry.Name = ExtractFileName(path);
+  if (!entry.Name.empty() && Describe(path, entry, false)) entries.push_back(std::move(entry));
+  return entries;
+}
+
 std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
   std::vector<TDirEntry> entries;
   const std::u16string folder = ExtractFilePath(Source);
   const std::u16string pattern = ExtractFileName(Source);
   if (pattern.empty()) return entries;
 
-  if (!HasWildcards(pattern)) {
-    TDirEntry entry;
-    entry.Name = pattern;
-    if (Describe(Source, entry, false)) entries.push_back(std::move(entry));
-    return entries;
-  }
+  if (!HasWildcards(pattern)) return ListEntry(Source);
 
   struct CloseDir {
     void operator()(DIR* d) const { ::closedir(d); }

@@ -25,6 +25,7 @@ TPathLook LookAt(const std::u16string& path) {
     look.NoEntry = ::GetLastError() == ERROR_FILE_NOT_FOUND;
     return look;
   }
+  look.Exists = true;
   look.IsFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   look.Found = IdentityOf(path, look.Identity);
   return look;
@@ -62,6 +63,7 @@ bool IsListable(const WIN32_FIND_DATAW& found) {
 bool Describe(const std::u16string& path, TDirEntry& entry) {
   const DWORD attributes = ::GetFileAttributesW(Wide(path));
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  entry.IsLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   TFileStamp stamp;
   if (StampOf(path, stamp)) {
     entry.Identity = {stamp.Device, stamp.Inode};
@@ -75,18 +77,21 @@ bool Describe(const std::u16string& path, TDirEntry& entry) {
 
 }  // namespace
 
+std::vector<TDirEntry> ListEntry(const std::u16string& path) {
+  std::vector<TDirEntry> entries;
+  TDirEntry entry;
+  entry.Name = ExtractFileName(path);
+  if (!entry.Name.empty() && Describe(path, entry)) entries.push_back(std::move(entry));
+  return entries;
+}
+
 std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
   std::vector<TDirEntry> entries;
   const std::u16string folder = ExtractFilePath(Source);
   const std::u16string pattern = ExtractFileName(Source);
   if (pattern.empty()) return entries;
 
-  if (!HasWildcards(pattern)) {
-    TDirEntry entry;
-    entry.Name = pattern;
-    if (Describe(Source, entry)) entries.push_back(std::move(entry));
-    return entries;
-  }
+  if (!HasWildcards(pattern)) return ListEntry(Source);
 
   // Every name is read and matched here: the system's own matching knows
   // short names and treats "*.*" and trailing dots its own way.

@@ -19,6 +19,7 @@ struct TFileIdentity {
 struct TDirEntry {
   std::u16string Name;
   bool IsFolder = false;  // a folder, or a link to one
+  bool IsLink = false;    // a symbolic link (or a junction), whatever it leads to
   bool Dangling = false;  // a link that leads nowhere, whose own identity Identity is
   TFileIdentity Identity;
 };
@@ -35,19 +36,23 @@ std::u16string FoldNameCase(std::u16string_view name);
 
 // The entries matching Source: its last component is the pattern, the rest
 // the folder to list (the current folder when there is none). Without
-// wildcards it matches the one entry of that name, whatever its kind. A
+// wildcards it is ListEntry's one entry. A
 // wildcard listing holds regular files and folders (links to them too) and
 // passes over pipes, sockets, devices and the hidden temporary files of pages
 // being written. Hidden entries are included, "." and ".." too when the
 // pattern matches them. Sorted by name in byte order; empty when nothing
 // matches or the folder cannot be read.
 std::vector<TDirEntry> ListEntries(const std::u16string& Source);
+// The one entry that path names, whatever its kind and whatever "*" or "?"
+// its name holds; empty when there is none.
+std::vector<TDirEntry> ListEntry(const std::u16string& path);
 
 // The identity of the file a path names, links followed; false when none.
 bool IdentityOf(const std::u16string& path, TFileIdentity& identity);
 
 // What a path names now, in one look where the system allows.
 struct TPathLook {
+  bool Exists = false;    // there is an entry of the name, a dangling link too
   bool Found = false;     // it leads to a file or folder (links followed), the one Identity tells
   bool IsFolder = false;  // as DirectoryExists tells it
   bool NoEntry = false;   // nothing has the last name in its folder, not even a dangling link

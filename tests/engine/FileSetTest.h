@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/Config.h"
 #include "engine/FileSet.h"
@@ -17,11 +18,33 @@
 #include "tests/TempDir.h"
 #include "tests/TestDialogs.h"
 
+// Records the pages a run kept, relative to the work folder.
+class TKeptPages final : public TFileSetObserver {
+ public:
+  explicit TKeptPages(const TTempDir& work) : Work_(work) {}
+  void Kept(const std::u16string& page) override {
+    const std::string path = U8(page), dir = U8(Work_.Dir());
+    Pages.push_back(path.starts_with(dir) ? path.substr(dir.size()) : path);
+  }
+  std::vector<std::string> Pages;
+
+ private:
+  const TTempDir& Work_;
+};
+
 // A program folder with its settings, and a work folder for the files.
 class FileSetTest : public ::testing::Test {
  protected:
   TTempDir Program, Work;
   TTestDialogs::TGuard Dialogs = TTestDialogs::Install();
+  TKeptPages Kept{Work};
+  bool Force = false;
+
+  // Converts with the fixture's options, the work folder's names given as
+  // "/"-separated paths below it.
+  void Convert(std::string_view source, std::string_view destination) {
+    ConvertFiles(W(source), W(destination), {.Force = Force, .Observer = &Kept});
+  }
 
   void SetUp() override { Start(""); }
   void TearDown() override {
@@ -60,11 +83,12 @@ class FileSetTest : public ::testing::Test {
     }
     return all;
   }
-  // What a conversion leaves: the work folder's contents and the error it
-  // raised (its type and message; empty for none).
+  // What a conversion leaves: the work folder's contents, the error it
+  // raised (its type and message; empty for none) and the pages it kept.
   struct TOutcome {
     std::map<std::string, std::string> Contents;
     std::string Error;
+    std::vector<std::string> Kept;
   };
   // Empties the work folder, makes the files with make and runs convert
   // with workers pages written at once.
@@ -73,6 +97,7 @@ class FileSetTest : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(Work.Path())) std::filesystem::remove_all(e.path());
     make();
     TOutcome outcome;
+    Kept.Pages.clear();
     SetPageWorkers(workers);
     try {
       convert();
@@ -81,6 +106,7 @@ class FileSetTest : public ::testing::Test {
     }
     SetPageWorkers(0);
     outcome.Contents = Contents();
+    outcome.Kept = Kept.Pages;
     return outcome;
   }
   // Makes and converts with one worker, then with two and four, and
@@ -92,6 +118,7 @@ class FileSetTest : public ::testing::Test {
       const TOutcome pooled = Outcome(workers, make, convert);
       EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
       EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
+      EXPECT_EQ(pooled.Kept, alone.Kept) << workers << " workers";
     }
   }
   std::u16string W(std::string_view name) { return Work.U(name); }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Errors.h"
@@ -18,7 +19,11 @@ struct TSetCase {
   std::vector<std::string> Files;  // as MakeTree takes them
   const char* Source;
   const char* Destination;
+  std::vector<std::pair<std::string, std::string>> Written = {};  // files with bytes of their own
 };
+
+const std::string kHandWritten = "<p>written by hand</p>";
+const std::string kBinary("\x1F\x8B\x08\x00\x00", 5);
 
 // Folders of many small files, so that pages are pending when the later
 // ones are looked at.
@@ -52,6 +57,18 @@ const TSetCase kSetCases[] = {
     {"ErrorInSecondFolder",
      Join({Many("t/a", 30), Many("t/b", 30), {"t/b/m.txt", "t/b/m.html/", "t/b/m.htmlm.html/"}, Many("t/c", 30)}),
      "t/*.*", "t/"},
+    {"ForeignPagesAmongMany",
+     Join({Many("d", 20), {"d/m.txt"}, Many("d/n", 20), {"d/z.txt"}}),
+     "d",
+     "d.html",
+     {{"d/m.html", kHandWritten}, {"d/n/f110.html", kHandWritten}, {"d/z.html", kHandWritten}}},
+    {"BinaryFilesAmongMany",
+     Join({Many("d", 20), Many("d/n", 20)}),
+     "d/*.*",
+     "out/",
+     {{"d/f105.txt", kBinary}, {"d/n/f119.txt", kBinary}, {"d/n/z.gz", kBinary}}},
+    {"DestinationInsideTheTree", Join({Many("s", 20), Many("s/a", 20), Many("s/b", 20)}), "s", "s/out/"},
+    {"DestinationIsTheTree", Join({Many("s", 20), Many("s/a", 20)}), "s/*.*", "s/"},
 };
 
 void PrintTo(const TSetCase& c, std::ostream* os) { *os << c.Name; }
@@ -63,13 +80,14 @@ TEST_P(FileSetWorkersTest, SameTreeAndErrorAsOneByOne) {
   ExpectPooledAsOneByOne(
       [&] {
         for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
+        for (const auto& [name, bytes] : c.Written) WriteBytes(Work / name, bytes);
         // A text without lines writes no page; its old page stays.
         if (fs::is_directory(Work / "d")) WriteBytes(Work / "d/e.txt", "");
       },
       [&] {
         // Twice: the second run finds the pages of the first.
-        ConvertFiles(W(c.Source), W(c.Destination));
-        ConvertFiles(W(c.Source), W(c.Destination));
+        Convert(c.Source, c.Destination);
+        Convert(c.Source, c.Destination);
       });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "common/FileBytes.h"
 #include "common/PathRules.h"
 #include "tests/engine/FileSetTest.h"
 
@@ -143,8 +144,9 @@ TEST_F(FileSetTest, RegressionSecondRunDoesNotConvertPagesOfTheFirst) {
 TEST_F(FileSetTest, RegressionPageOfThisRunIsNoSourceWhateverItsName) {
   Start("ConfirmFilename=1\n");
   Files({"d/a.txt", "d/z.txt"});
-  Dialogs->SetNextAnswer(U8(W("d/z.txt")));  // a.txt's page typed over z.txt
-  ConvertFiles(W("d/*.*"), W("d/"));
+  Dialogs->SetNextAnswer(U8(W("d/z.txt")));  // a.txt's page typed over z.txt, replaced by force
+  Force = true;
+  Convert("d/*.*", "d/");
   EXPECT_EQ(Dialogs->Prompts.size(), 1u);  // z.txt, now a page, is not offered
   EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/z.txt"}));
   EXPECT_EQ(Title("d/z.txt"), "text of d/a.txt");
@@ -167,4 +169,131 @@ TEST_F(FileSetTest, DeepTreeIsConvertedWhole) {
 
 TEST(DoubleToSingleQuotes, ReplacesEveryDoubleQuote) {
   EXPECT_EQ(DoubleToSingleQuotes(u"\"a\" \"b"), u"'a' 'b");
+}
+
+// A folder of documentation with a hand-written page beside a text of the
+// same name: the page is kept, and the rest of the run goes on.
+TEST_F(FileSetTest, RegressionHandWrittenPageIsKept) {
+  Files({"d/guide.txt", "d/notes.txt", "d/sub/x.txt"});
+  WriteBytes(Work / "d/guide.html", "<p>written by hand</p>");
+  Convert("d", "d.html");
+  EXPECT_EQ(ReadBytes(Work / "d/guide.html"), "<p>written by hand</p>");
+  EXPECT_EQ(Kept.Pages, std::vector<std::string>{"d/guide.html"});
+  EXPECT_EQ(Title("d/notes.html"), "text of d/notes.txt");
+  EXPECT_EQ(Title("d/sub/x.html"), "text of d/sub/x.txt");
+  // A run again replaces its own pages and keeps the other one again.
+  WriteBytes(Work / "d/notes.txt", "changed");
+  Convert("d/guide.txt", "d/guide.html");
+  Convert("d", "d.html");
+  EXPECT_EQ(Title("d/notes.html"), "changed");
+  EXPECT_EQ(Kept.Pages, (std::vector<std::string>{"d/guide.html", "d/guide.html", "d/guide.html"}));
+  EXPECT_EQ(ReadBytes(Work / "d/guide.html"), "<p>written by hand</p>");
+  // Forced, it is replaced.
+  Force = true;
+  Convert("d", "d.html");
+  EXPECT_EQ(Title("d/guide.html"), "text of d/guide.txt");
+}
+
+// A page is replaced only where the file at its name begins as Quorvel's
+// pages do, with a UTF-16 LE or a UTF-8 mark.
+TEST_F(FileSetTest, ReplacesOnlyAFileThatBeginsWithAMark) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool Replaced;
+  };
+  const Case cases[] = {
+      {"UTF-16 LE page", std::string("\xFF\xFE<\0H\0", 6), true},
+      {"UTF-8 page", "\xEF\xBB\xBF<HTML>", true},
+      {"UTF-16 BE text", std::string("\xFE\xFF\0<", 4), false},
+      {"page without a mark", "<HTML><BODY>by hand", false},
+      {"empty file", "", false},
+      {"a mark's first byte only", "\xFF", false},
+  };
+  for (const Case& c : cases) {
+    Kept.Pages.clear();
+    Files({"a.txt"});
+    WriteBytes(Work / "a.html", c.Bytes);
+    Convert("a.txt", "a.html");
+    if (c.Replaced) {
+      EXPECT_EQ(Title("a.html"), "text of a.txt") << c.Name;
+      EXPECT_TRUE(Kept.Pages.empty()) << c.Name;
+    } else {
+      EXPECT_EQ(ReadBytes(Work / "a.html"), c.Bytes) << c.Name;
+      EXPECT_EQ(Kept.Pages, std::vector<std::string>{"a.html"}) << c.Name;
+    }
+  }
+}
+
+// Compressed changelogs in a tree of documentation get no page of
+// gibberish; a text in UTF-16, whose NULs are characters, still does.
+TEST_F(FileSetTest, RegressionBinaryFilesInASetArePassedOver) {
+  Files({"d/a.txt"});
+  WriteBytes(Work / "d/changelog.gz", std::string("\x1F\x8B\x08\x00\x00\x00", 6));
+  WriteBytes(Work / "d/wide.txt", std::string("\xFF\xFEw\0i\0d\0e\0", 10));
+  WriteBytes(Work / "d/late.log", std::string(8000, 'x') + std::string(1, '\0'));  // a NUL after 8,000 bytes
+  Convert("d", "d.html");
+  Convert("d/*.gz", "d/");
+  EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/a.html", "d/changelog.gz", "d/wide.txt", "d/wide.html", "d/late.log",
+                          "d/late.html"}));
+  // Named on its own, it is converted whatever it holds.
+  Convert("d/changelog.gz", "d/changelog.html");
+  EXPECT_TRUE(fs::exists(Work / "d/changelog.html"));
+  EXPECT_TRUE(Kept.Pages.empty());
+}
+
+// A tree converted into a folder inside itself: the pages' folders are no
+// sources of the run, so no page of a page is made, however often it runs.
+TEST_F(FileSetTest, RegressionDestinationInsideTheTreeIsNotNested) {
+  const Paths texts{"s/", "s/a.txt", "s/sub/", "s/sub/b.txt"};
+  const struct {
+    const char* Source;
+    const char* Destination;
+    Paths Pages;
+  } cases[] = {
+      {"s", "s/out/", {"s/out/", "s/out/s/", "s/out/s/a.html", "s/out/s/sub/", "s/out/s/sub/b.html"}},
+      {"s", "s/", {"s/s/", "s/s/a.html", "s/s/sub/", "s/s/sub/b.html"}},
+      // The second run finds "out" made already, a source like any other
+      // folder but for "deep", which it holds.
+      {"s/*.*",
+       "s/out/deep/",
+       {"s/out/", "s/out/deep/", "s/out/deep/a.html", "s/out/deep/sub/", "s/out/deep/sub/b.html", "s/out/deep/out/"}},
+      // The folder the pages go into is no source, even one with texts.
+      {"s/*.*", "s/sub/", {"s/sub/a.html"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Work / "s");
+    Files({"s/a.txt", "s/sub/b.txt"});
+    Convert(c.Source, c.Destination);
+    Convert(c.Source, c.Destination);
+    Paths expected = texts;
+    expected.insert(c.Pages.begin(), c.Pages.end());
+    EXPECT_EQ(Tree(), expected) << c.Source << " into " << c.Destination;
+  }
+}
+
+// Tab completion types "docs/"; "." is the folder one is in. Each spelling
+// of a folder names that folder, as its plain name does.
+TEST(FolderSourceAsNamed, EverySpellingOfAFolderIsItsName) {
+  TTempDir work;
+  MakeTree(work.Path(), {"docs/sub/x.txt", "notes.txt"});
+  const std::u16string docs = work.U("docs"), resolvedDocs = ResolvedPath(docs);
+  const std::u16string d(1, PathDelim);
+  const struct {
+    std::u16string Given, Named;
+  } cases[] = {
+      {docs + d, docs},
+      {docs + d + d, docs},
+      {docs, docs},
+      {docs + d + u".", resolvedDocs},
+      {docs + d + u"." + d, resolvedDocs},
+      {docs + d + u"sub" + d + u"..", resolvedDocs},
+      {docs + d + u"sub" + d + u".." + d, resolvedDocs},
+      {work.U("notes.txt"), work.U("notes.txt")},     // a file is as it is
+      {work.U("missing") + d, work.U("missing") + d},  // and so is what names nothing
+      {work.U("*") + d, work.U("*") + d},              // and a pattern
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(FolderSourceAsNamed(c.Given)), U8(c.Named)) << U8(c.Given);
+  const std::u16string root = ResolvedPath(work.U("docs")).substr(0, RootLength(resolvedDocs));
+  EXPECT_EQ(U8(FolderSourceAsNamed(root)), U8(root));
 }
