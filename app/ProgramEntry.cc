@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "common/Errors.h"
 #include "common/FileBytes.h"
@@ -27,40 +28,119 @@ constexpr const char* kVersion = QUORVEL_VERSION_TEXT;
 
 bool Exists(const std::u16string& path) { return FileExists(path) || DirectoryExists(path); }
 
-// A source without wildcards must name something: a mistyped name is an
-// error, not a run that converts nothing. A pattern may match nothing.
-void RequireSource(const std::u16string& source) {
-  if (!HasWildcards(source) && !Exists(source)) throw FileOpenError(ToUtf8(ExpandFileName(source)), ENOENT);
+// What the options among the arguments ask of this run.
+struct TRunOptions {
+  bool Force = false;
+};
+
+// Takes the options out of args. An argument is an option only where no
+// file or folder of its name exists, so that such a file is still that file.
+TRunOptions TakeOptions(std::vector<std::u16string>& args) {
+  TRunOptions options;
+  std::erase_if(args, [&options](const std::u16string& arg) {
+    if (arg != u"--force" || Exists(arg)) return false;
+    options.Force = true;
+    return true;
+  });
+  return options;
 }
 
-// A destination that names an existing folder means that folder, with or
-// without its final delimiter.
-std::u16string AsDestination(std::u16string destination) {
-  if (!destination.empty() && !IsPathDelimiter(destination.back()) && DirectoryExists(destination))
-    destination += PathDelim;
-  return destination;
-}
-
-void ConvertOneSource(const std::u16string& source) {
-  if (ContainsStr(source, u".htm")) {
-    ShowMessage(u"Invalid File", u"Cannot convert HTML files.");
-    return;
+// The pages a run kept, told when it ends: one box for a tree, not one a file.
+class TKeptPages final : public TFileSetObserver {
+ public:
+  void Kept(const std::u16string& page) override { Pages_.push_back(ExpandFileName(page)); }
+  bool Any() const { return !Pages_.empty(); }
+  void Tell() const {
+    constexpr size_t kShown = 20;
+    std::u16string text =
+        u"These files were not written by Quorvel, so they were kept and their pages were not written "
+        u"(--force replaces them):";
+    for (size_t i = 0; i < Pages_.size() && i < kShown; ++i) text += u"\n" + Pages_[i];
+    if (Pages_.size() > kShown) text += u"\nand " + FromUtf8(std::to_string(Pages_.size() - kShown)) + u" more";
+    ShowMessage(u"Pages Not Written", text);
   }
-  RequireSource(source);
-  ConvertFiles(source, ChangeFileExt(source, u".html"));
-}
+
+ private:
+  std::vector<std::u16string> Pages_;
+};
+
+// One run of the converter over the arguments' files.
+class TConversion {
+ public:
+  explicit TConversion(const TRunOptions& options) {
+    Options_.Force = options.Force;
+    Options_.Observer = &Kept_;
+  }
+
+  // A source without wildcards must name something: a mistyped name is an
+  // error, not a run that converts nothing. A pattern may match nothing.
+  static void RequireSource(const std::u16string& source) {
+    if (!IsWildcardSource(source) && !Exists(source)) throw FileOpenError(ToUtf8(ExpandFileName(source)), ENOENT);
+  }
+
+  void Convert(const std::u16string& source, const std::u16string& destination) {
+    RequireSource(source);
+    ConvertFiles(FolderSourceAsNamed(source), AsDestination(destination), Options_);
+  }
+
+  // One source on its own: its page beside it, an HTML file refused.
+  void ConvertOne(const std::u16string& source) {
+    if (ContainsStr(source, u".htm")) {
+      ShowMessage(u"Invalid File", u"Cannot convert HTML files.");
+      return;
+    }
+    RequireSource(source);
+    const std::u16string named = FolderSourceAsNamed(source);
+    ConvertFiles(named, ChangeFileExt(named, u".html"), Options_);
+  }
+
+  // Tells what was kept; the exit code of the run.
+  int Finish() const {
+    if (!Kept_.Any()) return 0;
+    Kept_.Tell();
+    return 1;
+  }
+  bool KeptAny() const { return Kept_.Any(); }
+
+ private:
+  // A destination that names an existing folder means that folder, with or
+  // without its final delimiter.
+  static std::u16string AsDestination(std::u16string destination) {
+    if (!destination.empty() && !IsPathDelimiter(destination.back()) && DirectoryExists(destination))
+      destination += PathDelim;
+    return destination;
+  }
+
+  TKeptPages Kept_;
+  TFileSetOptions Options_;
+};
 
 void PrintUsage() {
   const std::string name = ToUtf8(ConverterFileName);
   const std::string settings = ToUtf8(SettingsFolderFor(AppDir));
   std::printf(
-      "Usage: %s FILE [OUTPUT]\n"
-      "       %s FILE FILE FILE...\n"
+      "Usage: %s [--force] FILE [OUTPUT]\n"
+      "       %s [--force] FILE FILE FILE...\n"
       "       %s\n"
       "Converts plain text files into HTML pages. FILE is a file, a wildcard pattern in quotes (\"*.txt\") or a\n"
-      "folder, whose every file is converted; each page is written beside its text, or into the folder OUTPUT\n"
-      "names. Three or more existing files or folders are each converted. Without arguments the preferences\n"
-      "window opens.\n"
+      "folder (\"docs\", \"docs/\" and \".\" name folders too), whose every file is converted; each page is\n"
+      "written beside its text, or into the folder OUTPUT names. Three or more existing files or folders are each\n"
+      "converted. Without arguments the preferences window opens.\n"
+      "\n"
+      "What is never touched:\n"
+      "  A file at a page's name is replaced only when it is a page Quorvel wrote. Anything else there (a page\n"
+      "  written by hand or by another tool, a link, a device) is kept, its text is not converted, and the run\n"
+      "  goes on and ends with exit code 1.\n"
+      "  In a folder or a pattern's set, a file that holds no text (a NUL byte in its first 8,000 bytes and no\n"
+      "  byte-order mark) is passed over; a file named on its own is always converted.\n"
+      "  A link to a folder is followed only to a folder inside the one being converted, and the folders the\n"
+      "  pages are written into are never converted themselves.\n"
+      "  A name that exists exactly is that file or folder, even when it holds \"*\" or \"?\".\n"
+      "\n"
+      "Options:\n"
+      "  --force    replace whatever lies at a page's name (a link is replaced itself, never written through)\n"
+      "  --help     this text\n"
+      "  --version  the version\n"
       "\n"
       "Settings: %squorvel.Ini and %sMetaTags.txt\n"
       "More: man %s, and the help page %s\n",
@@ -68,7 +148,8 @@ void PrintUsage() {
       ToUtf8(TConfig::HelpFileName()).c_str());
 }
 
-int RunMode(const std::vector<std::u16string>& args, const std::function<int()>& interactiveStart) {
+int RunMode(std::vector<std::u16string> args, const std::function<int()>& interactiveStart) {
+  const TRunOptions options = TakeOptions(args);
   const size_t N = args.size();
   const std::u16string A1 = N > 0 ? args[0] : u"";
   const std::u16string A2 = N > 1 ? args[1] : u"";
@@ -83,28 +164,33 @@ int RunMode(const std::vector<std::u16string>& args, const std::function<int()>&
       return 0;
     }
   }
-  const auto allExist = [&] { return std::all_of(args.begin(), args.end(), Exists); };
-  if (N == 2 && ContainsStr(A2, u".htm")) {
-    RequireSource(A1);
-    ConvertFiles(A1, AsDestination(A2));
-    ShowMessage(u"Success", A1 + u" converted to " + A2);
-  } else if (ContainsStr(A1, u".htm")) {
-    ShowMessage(u"Invalid File", u"Cannot convert HTML files.");
-  } else if (N >= 3 && allExist()) {
-    // What a shell makes of an unquoted pattern: every name on its own.
-    for (const std::u16string& source : args) ConvertOneSource(source);
-  } else if (N == 2 && FileExists(A2)) {
-    ConvertOneSource(A1);
-    ConvertOneSource(A2);
-  } else if (N == 2) {
-    RequireSource(A1);
-    ConvertFiles(A1, AsDestination(A2));
-  } else if (N == 1) {
-    ConvertOneSource(A1);
-  } else {
+  if (N == 0 || (N >= 3 && !ContainsStr(A1, u".htm") && !std::all_of(args.begin(), args.end(), Exists)))
     return interactiveStart();
+  TConversion run(options);
+  try {
+    if (N == 2 && ContainsStr(A2, u".htm")) {
+      run.Convert(A1, A2);
+      // Success is not claimed for a run that left a page unwritten.
+      if (!run.KeptAny()) ShowMessage(u"Success", A1 + u" converted to " + A2);
+    } else if (ContainsStr(A1, u".htm")) {
+      ShowMessage(u"Invalid File", u"Cannot convert HTML files.");
+    } else if (N >= 3) {
+      // What a shell makes of an unquoted pattern: every name on its own.
+      for (const std::u16string& source : args) run.ConvertOne(source);
+    } else if (N == 2 && FileExists(A2)) {
+      run.ConvertOne(A1);
+      run.ConvertOne(A2);
+    } else if (N == 2) {
+      run.Convert(A1, A2);
+    } else {
+      run.ConvertOne(A1);
+    }
+  } catch (...) {
+    // What was kept before the error is told too.
+    run.Finish();
+    throw;
   }
-  return 0;
+  return run.Finish();
 }
 
 }  // namespace

@@ -13,5 +13,6 @@ std::vector<std::u16string> CountedArguments(std::vector<std::u16string> args);
 
 // Runs one mode to its end and returns the exit code: 0 after a normal end,
 // 1 after an error, which is shown in the "Application Error" box once the
-// converter has been freed. interactiveStart runs when no other form applies (no argument, or three and more).
+// converter has been freed, or when a page was not written because the file
+// at its name was not Quorvel's. interactiveStart runs when no other form applies (no argument, or three and more).
 int RunProgram(const std::vector<std::u16string>& args, const std::function<int()>& interactiveStart);

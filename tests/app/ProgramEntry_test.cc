@@ -123,3 +123,53 @@ TEST_F(ProgramEntryTest, PromptWithoutTerminalConvertsUnderProposedName) {
   EXPECT_EQ(r.Err, "");
   EXPECT_TRUE(Made("a.html"));
 }
+
+// Tab completion types "docs/": every spelling of a folder converts its tree,
+// as its plain name does; "." is the folder the user is in.
+TEST_F(ProgramEntryTest, RegressionEverySpellingOfAFolderConvertsItsTree) {
+  ExpectConverts(
+      {
+      {"final delimiter", {"docs/"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html", "docs.html"}, ""},
+      {"two final delimiters", {"docs//"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html"}, ""},
+      {"into a folder", {"docs/", "out/"}, {"out/docs/README.html", "out/docs/sub/x.html"}, {"docs/README.html"},
+       ""},
+      {"the current folder", {"."}, {"notes.html", "docs/README.html", "docs/sub/x.html"}, {".html"}, ""},
+      {"the current folder, delimited", {"./"}, {"notes.html", "docs/sub/x.html"}, {".html"}, ""},
+      {"a parent", {"docs/sub/.."}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html", "docs/sub/.html"}, ""},
+      {"a parent, delimited", {"docs/sub/../"}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html"}, ""},
+      },
+      {"notes.txt", "docs/README", "docs/sub/x.txt"});
+}
+
+// A hand-written page beside its text is kept: the run goes on, says which
+// files it kept, claims no success and ends with exit code 1; --force
+// replaces them, unless a file of that name is meant.
+TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
+  Files({"notes.txt", "a.txt", "docs/guide.txt", "docs/b.txt"});
+  WriteBytes(Work / "notes.html", "by hand");
+  WriteBytes(Work / "docs/guide.html", "by hand");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"notes.txt", "out.html"}, {"docs"}, {"a.txt", "notes.txt", "docs"}}) {
+    const TProgramResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 1) << args[0];
+    EXPECT_TRUE(r.Err.starts_with("Pages Not Written: These files were not written by Quorvel")) << r.Err;
+    EXPECT_EQ(r.Err.find("Success"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadBytes(Work / "notes.html"), "by hand");
+    EXPECT_EQ(ReadBytes(Work / "docs/guide.html"), "by hand");
+  }
+  EXPECT_TRUE(Made("a.html"));
+  EXPECT_TRUE(Made("docs/b.html"));
+  const TProgramResult all = Run({"a.txt", "notes.txt", "docs"});
+  EXPECT_NE(all.Err.find(":\n" + InWork("notes.html") + "\n" + InWork("docs/guide.html") + "\n"), std::string::npos)
+      << all.Err;
+
+  const TProgramResult forced = Run({"--force", "docs", "notes.txt"});
+  EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
+  EXPECT_EQ(forced.Err, "");
+  EXPECT_NE(ReadPage(Work / "notes.html").find("text of notes.txt"), std::string::npos);
+  EXPECT_NE(ReadPage(Work / "docs/guide.html").find("text of docs/guide.txt"), std::string::npos);
+
+  Files({"--force"});
+  EXPECT_EQ(Run({"--force"}).ExitCode, 0);
+  EXPECT_TRUE(Made("--force.html"));
+}
