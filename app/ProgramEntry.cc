@@ -37,7 +37,7 @@ void RequireSource(const std::u16string& source) {
 // without its final delimiter.
 std::u16string AsDestination(std::u16string destination) {
   if (!destination.empty() && !IsPathDelimiter(destination.back()) && DirectoryExists(destination))
-    destination += PathDelim;
+    destination += LevelDelimiterOf(destination);
   return destination;
 }
 

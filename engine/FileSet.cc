@@ -282,7 +282,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TRun& run) {
       auto& open = run.OpenFolders;
       if (intoItself || std::find(open.begin(), open.end(), entry.Identity) != open.end()) continue;
       open.push_back(entry.Identity);
-      ConvertSet(SrcDir + entry.Name + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, run);
+      // Further levels go on in the delimiter each path was typed with.
+      ConvertSet(SrcDir + entry.Name + LevelDelimiterOf(SrcDir) + u"*.*",
+                 DestDir + entry.Name + LevelDelimiterOf(DestDir), run);
       open.pop_back();
       continue;
     }
