@@ -107,7 +107,7 @@ class TConversion {
   // without its final delimiter.
   static std::u16string AsDestination(std::u16string destination) {
     if (!destination.empty() && !IsPathDelimiter(destination.back()) && DirectoryExists(destination))
-      destination += PathDelim;
+      destination += LevelDelimiterOf(destination);
     return destination;
   }
 

@@ -376,7 +376,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
       auto& open = run.OpenFolders;
       if (std::find(open.begin(), open.end(), entry.Identity) != open.end()) continue;
       open.push_back(entry.Identity);
-      ConvertSet(folder + PathDelim + u"*.*", DestDir + entry.Name + PathDelim, TSetKind::Folder, run);
+      // Further levels go on in the delimiter each path was typed with.
+      ConvertSet(folder + LevelDelimiterOf(SrcDir) + u"*.*", DestDir + entry.Name + LevelDelimiterOf(DestDir),
+                 TSetKind::Folder, run);
       open.pop_back();
       continue;
     }

@@ -50,9 +50,12 @@ class ProgramEntryTest : public ::testing::Test {
   void SetUp() override { std::filesystem::create_directories(Work); }
   void Settings(std::string_view options) { WriteBytes(Root / "prog/quorvel.Ini", "[Options]\n" + std::string(options)); }
   void Files(std::initializer_list<const char*> names) { MakeTree(Work, names); }
-  // The tables write paths with "/"; the program gets the system's delimiter.
+  // The tables write paths with "/"; the program gets the system's delimiter,
+  // unless Typed: then the arguments, and the messages expected, go as written.
+  bool Typed = false;
   TProgramResult Run(std::vector<std::string> args) {
-    for (auto& a : args) a = Native(a);
+    if (!Typed)
+      for (auto& a : args) a = Native(a);
     return RunProgramFile(Program, args, Work, Root.Path());
   }
   bool Made(const char* name) { return std::filesystem::exists(Work / Utf8Path(name)); }
@@ -63,7 +66,7 @@ class ProgramEntryTest : public ::testing::Test {
       Files(files);
       const TProgramResult r = Run(c.Args);
       EXPECT_EQ(r.ExitCode, 0) << c.Name;
-      EXPECT_EQ(r.Err, Native(c.Err)) << c.Name;
+      EXPECT_EQ(r.Err, Typed ? c.Err : Native(c.Err)) << c.Name;
       EXPECT_EQ(r.Out, "") << c.Name;
       for (const char* m : c.Made) EXPECT_TRUE(Made(m)) << c.Name << ": " << m;
       for (const char* m : c.NotMade) EXPECT_FALSE(Made(m)) << c.Name << ": " << m;

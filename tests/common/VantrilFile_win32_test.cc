@@ -40,6 +40,7 @@ TEST(MakeFoldersWin32, RootsAreNoLevelsToMake) {
       {"a share's name", u"\\\\quorvel-no-server\\share", {}},
       {"below a missing share", u"\\\\quorvel-no-server\\share\\a\\b", {}},
       {"a long path", u"\\\\?\\" + folder + u"long\\er", {"long", "long/er"}},
+      {"levels between \"/\"", u"sub/deep/", {"sub", "sub/deep"}},
   };
   const fs::path before = fs::current_path();
   fs::current_path(dir.Path());
@@ -52,8 +53,8 @@ TEST(MakeFoldersWin32, RootsAreNoLevelsToMake) {
   fs::current_path(before);
 }
 
-// Only the backslash and the drive's colon end a folder part.
-TEST(PathRulesWin32, SplitsAfterTheDriveOrTheLastBackslash) {
+// "\", "/" and the drive's colon end a folder part, in the long-path form too.
+TEST(PathRulesWin32, SplitsAfterTheDriveOrTheLastDelimiter) {
   struct TCase {
     std::u16string Path, Folder, Name;
   };
@@ -61,8 +62,12 @@ TEST(PathRulesWin32, SplitsAfterTheDriveOrTheLastBackslash) {
       {u"C:\\notes\\a.txt", u"C:\\notes\\", u"a.txt"},
       {u"C:a.txt", u"C:", u"a.txt"},
       {u"C:", u"C:", u""},
+      {u"C:/notes/a.txt", u"C:/notes/", u"a.txt"},
+      {u"C:\\docs/", u"C:\\docs/", u""},
       {u"\\\\server\\share\\a.txt", u"\\\\server\\share\\", u"a.txt"},
+      {u"//server/share/a.txt", u"//server/share/", u"a.txt"},
       {u"\\\\?\\C:\\v1.2\\a", u"\\\\?\\C:\\v1.2\\", u"a"},
+      {u"//?/C:/v1.2/a", u"//?/C:/v1.2/", u"a"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractFilePath(c.Path), c.Folder) << U8(c.Path);
@@ -70,7 +75,17 @@ TEST(PathRulesWin32, SplitsAfterTheDriveOrTheLastBackslash) {
   }
   EXPECT_EQ(ChangeFileExt(u"C:notes", u".html"), u"C:notes.html");
   EXPECT_EQ(ChangeFileExt(u"C:\\v1.2\\notes", u".html"), u"C:\\v1.2\\notes.html");
+  EXPECT_EQ(ChangeFileExt(u"C:/v1.2/notes", u".html"), u"C:/v1.2/notes.html");
   EXPECT_EQ(ChangeFileExt(u"\\\\srv.example\\docs\\a.txt", u".html"), u"\\\\srv.example\\docs\\a.html");
+}
+
+// The "?" of the long-path and device prefixes is no wildcard.
+TEST(PathRulesWin32, RegressionLongPathPrefixIsNoWildcard) {
+  for (const char16_t* path :
+       {u"\\\\?\\C:\\rel\\sub\\r.txt", u"//?/C:/r.txt", u"\\\\.\\C:\\r.txt", u"\\\\?\\UNC\\server\\share\\r.txt"})
+    EXPECT_FALSE(HasWildcards(path)) << U8(path);
+  for (const char16_t* path : {u"\\\\?\\C:\\in\\*.txt", u"\\\\?\\C:\\in\\?.txt", u"\\\\server\\?\\a", u"?:\\a"})
+    EXPECT_TRUE(HasWildcards(path)) << U8(path);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Errors.h"
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
@@ -86,6 +88,20 @@ TEST_F(FileSetTest, PromptAnswers) {
   EXPECT_EQ(Dialogs->Prompts[1].Proposed, U8(W("out/b.html")));
   EXPECT_EQ(Dialogs->Prompts[2].Proposed, "c.html");  // the emptied name left no folder
   EXPECT_EQ(Tree(), (Paths{"in/", "in/a.txt", "in/b.txt", "in/c.txt", "out/", "out/a.html", "web/", "web/c.html"}));
+}
+
+// The levels added to a path typed with "/" (as scripts write paths on
+// Windows too) go on with "/", so the names proposed read as typed.
+TEST_F(FileSetTest, NamesProposedGoOnInTheDelimiterTyped) {
+  Start("ConfirmFilename=1\n");
+  Files({"docs/a.txt", "docs/sub/b.txt"});
+  std::u16string docs = W("docs");
+  std::replace(docs.begin(), docs.end(), u'\\', u'/');
+  ConvertFiles(docs, docs + u".html");
+  ASSERT_EQ(Dialogs->Prompts.size(), 2u);
+  EXPECT_EQ(Dialogs->Prompts[0].Proposed, U8(docs) + "/a.html");
+  EXPECT_EQ(Dialogs->Prompts[1].Proposed, U8(docs) + "/sub/b.html");
+  EXPECT_EQ(Tree(), (Paths{"docs/", "docs/a.txt", "docs/a.html", "docs/sub/", "docs/sub/b.txt", "docs/sub/b.html"}));
 }
 
 TEST_F(FileSetTest, TypedFolderCarriesOverAndJoinsWithoutDelimiter) {

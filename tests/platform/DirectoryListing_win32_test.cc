@@ -1,7 +1,8 @@
 // Windows listings over a drive's current folder and the long-path form,
-// whose folder parts end at the drive's colon and after "\\?\C:\".
+// whose folder parts end at the drive's colon, after "\\?\C:\" and at "/".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ TEST(ListEntriesWin32, DriveRelativeAndLongPathsListTheirFolder) {
   MakeTree(dir.Path(), {"a.txt", "b.TXT", "sub/"});
   const std::u16string folder = dir.Dir();
   const std::u16string drive = folder.substr(0, 2);  // "X:"
+  std::u16string slashed = folder;                   // "X:/.../", as scripts write it
+  std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
   const fs::path before = fs::current_path();
   fs::current_path(dir.Path());
   struct TCase {
@@ -36,6 +39,9 @@ TEST(ListEntriesWin32, DriveRelativeAndLongPathsListTheirFolder) {
       {"one name there", drive + u"sub", {"sub/"}},
       {"the long-path form", u"\\\\?\\" + folder + u"*", {"a.txt", "b.TXT", "sub/"}},
       {"a missing share", u"\\\\quorvel-no-server\\share\\*.txt", {}},
+      {"a folder with \"/\"", u"./*.txt", {"a.txt", "b.TXT"}},
+      {"\"/\" throughout", slashed + u"*.txt", {"a.txt", "b.TXT"}},
+      {"the long-path form with \"/\"", u"//?/" + slashed + u"*.txt", {"a.txt", "b.TXT"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Listed(c.Source), c.Names) << c.Title;
   fs::current_path(before);
