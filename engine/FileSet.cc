@@ -121,7 +121,7 @@ struct TRun {
   TFileIdentity PageFolder;
 };
 
-// Records that the page at path was written (or kept: a text without lines
+// Records that the page at path was written (or left: a text without lines
 // writes nothing, and an existing page there is still no source).
 void NoteWritten(const std::u16string& page, TRun& run) {
   TFileIdentity written;

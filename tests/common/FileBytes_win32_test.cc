@@ -102,4 +102,19 @@ TEST(WriteFileReplacingWin32, AReplacedPageKeepsItsMarksAndANewOneGetsNone) {
   EXPECT_EQ(::GetFileAttributesW((dir.Path() / "new.htm").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
+// A run killed while writing leaves its hidden file; the next run that writes
+// into the folder removes it, but never one a writer still has open.
+TEST(WriteFileReplacingWin32, RegressionKilledWritesLeftoversGoWithTheNextRun) {
+  TTempDir dir;
+  const std::string left = ".~big.html.Ab12Cd", writing = ".~other.html.Ef34Gh";
+  WriteBytes(dir / left, "partial");
+  WriteBytes(dir / writing, "partial");
+  TOpenHandle writer{::CreateFileW((dir.Path() / writing).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
+  ASSERT_NE(writer.H, INVALID_HANDLE_VALUE);
+  WriteFileReplacing(dir.U("page.htm"), "new page");
+  EXPECT_FALSE(fs::exists(dir / left));
+  EXPECT_TRUE(fs::exists(dir / writing));
+  EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+}
+
 }  // namespace
