@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/PathRules.h"
 #include "engine/Config.h"
 #include "engine/FileSet.h"
 #include "engine/Quorvel.h"
@@ -23,8 +25,12 @@ class TKeptPages final : public TFileSetObserver {
  public:
   explicit TKeptPages(const TTempDir& work) : Work_(work) {}
   void Kept(const std::u16string& page) override {
-    const std::string path = U8(page), dir = U8(Work_.Dir());
-    Pages.push_back(path.starts_with(dir) ? path.substr(dir.size()) : path);
+    const std::string dir = U8(Work_.Dir());
+    std::string path = U8(page);
+    if (path.starts_with(dir)) path.erase(0, dir.size());
+    // "/" between the levels, as Tree names them.
+    if (PathDelim == u'\\') std::replace(path.begin(), path.end(), '\\', '/');
+    Pages.push_back(path);
   }
   std::vector<std::string> Pages;
 
