@@ -103,36 +103,27 @@ constexpr std::u16string_view StoreRelativePath = u"quorvel/classes-root.reg";
 // with its path as an argument; TryExec, never expanded, hides the entry
 // once the converter is gone.
 std::string OpenWithEntry(const std::u16string& exePath, const std::string& name) {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=" +
-         name + "\n" + std::string(Comment) +
-         "\n"
-         "TryExec=" +
-         EscapedValue(ToUtf8(exePath)) +
-         "\n"
-         "Exec=/bin/sh -c " +
-         DesktopExecArgument(u"exec \"$0\" \"$@\"") + " " + DesktopExecArgument(exePath) +
-         " %f\n"
-         "NoDisplay=true\n"
-         "Terminal=false\n";
+  std::string entry = "[Desktop Entry]\nType=Application\n";
+  entry += "Name=" + name + "\n";
+  entry += std::string(Comment) + "\n";
+  entry += "TryExec=" + EscapedValue(ToUtf8(exePath)) + "\n";
+  entry +=
+      "Exec=/bin/sh -c " + DesktopExecArgument(u"exec \"$0\" \"$@\"") + " " + DesktopExecArgument(exePath) + " %f\n";
+  entry += "NoDisplay=true\nTerminal=false\n";
+  return entry;
 }
 
 std::string DolphinServiceMenu(const std::u16string& exePath, const std::string& name) {
-  return "[Desktop Entry]\n"
-         "Type=Service\n"
-         "MimeType=application/octet-stream;inode/directory;\n"
-         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-         "X-KDE-Priority=TopLevel\n" +
-         std::string(DolphinActions) +
-         "\n"
-         "\n"
-         "[Desktop Action convert]\n"
-         "Name=" +
-         name +
-         "\n"
-         "Exec=" +
-         DesktopExecArgument(exePath) + " %f\n";
+  std::string menu =
+      "[Desktop Entry]\n"
+      "Type=Service\n"
+      "MimeType=application/octet-stream;inode/directory;\n"
+      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+      "X-KDE-Priority=TopLevel\n";
+  menu += std::string(DolphinActions) + "\n\n[Desktop Action convert]\n";
+  menu += "Name=" + name + "\n";
+  menu += "Exec=" + DesktopExecArgument(exePath) + " %f\n";
+  return menu;
 }
 
 // Path bytes with "%XX" for every byte but letters, digits and "-._~/": the
@@ -191,34 +182,32 @@ constexpr std::string_view UriListAwkMain = R"awk(BEGIN { X = "0123456789ABCDEF"
 // "./-name" so that it never reads as an option. Once the converter is gone
 // the script says so rather than failing without a word.
 std::string NautilusScript(const std::u16string& exePath) {
-  return "#!/bin/sh\n" + std::string(ScriptPurpose) +
-         "\n"
-         "converter=" +
-         ShellQuoted(exePath) +
-         "\n"
-         "if [ ! -x \"$converter\" ]; then\n"
-         "  message=\"Quorvel is not installed any more: $converter is missing. To take this entry away, delete "
-         "$0.\"\n"
-         "  zenity --error --no-markup --text=\"$message\" 2>/dev/null || printf '%s\\n' \"$message\" >&2\n"
-         "  exit 1\n"
-         "fi\n"
-         "if [ -n \"${NAUTILUS_SCRIPT_SELECTED_URIS+set}\" ]; then\n"
-         "  IFS='\n"
-         "'\n"
-         "  set -f\n"
-         "  eval \"set -- $(LC_ALL=C awk " +
-         SingleQuoted(std::string(AwkDecoding) + std::string(UriListAwkMain)) +
-         " $NAUTILUS_SCRIPT_SELECTED_URIS)\"\n"
-         "  set +f\n"
-         "  unset IFS\n"
-         "fi\n"
-         "for path do\n"
-         "  case $path in\n"
-         "    '') continue ;;\n"
-         "    -*) path=./$path ;;\n"
-         "  esac\n"
-         "  \"$converter\" \"$path\" </dev/null\n"
-         "done\n";
+  const std::string decoder = SingleQuoted(std::string(AwkDecoding) + std::string(UriListAwkMain));
+  std::string script = "#!/bin/sh\n" + std::string(ScriptPurpose) + "\n";
+  script += "converter=" + ShellQuoted(exePath) + "\n";
+  script +=
+      "if [ ! -x \"$converter\" ]; then\n"
+      "  message=\"Quorvel is not installed any more: $converter is missing. To take this entry away, delete $0.\"\n"
+      "  zenity --error --no-markup --text=\"$message\" 2>/dev/null || printf '%s\\n' \"$message\" >&2\n"
+      "  exit 1\n"
+      "fi\n"
+      "if [ -n \"${NAUTILUS_SCRIPT_SELECTED_URIS+set}\" ]; then\n"
+      "  IFS='\n"
+      "'\n"
+      "  set -f\n";
+  script += "  eval \"set -- $(LC_ALL=C awk " + decoder + " $NAUTILUS_SCRIPT_SELECTED_URIS)\"\n";
+  script +=
+      "  set +f\n"
+      "  unset IFS\n"
+      "fi\n"
+      "for path do\n"
+      "  case $path in\n"
+      "    '') continue ;;\n"
+      "    -*) path=./$path ;;\n"
+      "  esac\n"
+      "  \"$converter\" \"$path\" </dev/null\n"
+      "done\n";
+  return script;
 }
 
 // Nemo puts each selected item's file address for %U, in double quotes
@@ -241,17 +230,14 @@ std::string NemoAction(const std::u16string& exePath, const std::string& name) {
     converter.push_back(c);
     if (c == '%') converter += "''";
   }
-  const std::string exec = "/bin/sh -c " + SingleQuoted(script) + " sh %U " + converter;
   const std::string path = ToUtf8(exePath);
-  return "[Nemo Action]\n"
-         "Name=" +
-         name + "\n" + std::string(Comment) +
-         "\n"
-         "Exec=" +
-         EscapedValue(exec) + "\n" + (IsStrictUtf8(path) ? "Dependencies=" + ListItem(path) + ";\n" : std::string()) +
-         "Quote=double\n"
-         "Selection=notnone\n"
-         "Extensions=any;\n";
+  std::string action = "[Nemo Action]\n";
+  action += "Name=" + name + "\n";
+  action += std::string(Comment) + "\n";
+  action += "Exec=" + EscapedValue("/bin/sh -c " + SingleQuoted(script) + " sh %U " + converter) + "\n";
+  if (IsStrictUtf8(path)) action += "Dependencies=" + ListItem(path) + ";\n";
+  action += "Quote=double\nSelection=notnone\nExtensions=any;\n";
+  return action;
 }
 
 // Whether text holds line as one of its lines.
@@ -319,7 +305,8 @@ void WriteEntry(const TDesktopEntry& entry, const std::u16string& dataHome) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      text += (text.empty() ? "" : "\n") + std::string(e.what());
+      if (!text.empty()) text += '\n';
+      text += e.what();
     }
   }
   throw EFileCreateError(text);
@@ -346,12 +333,17 @@ bool RunQuietly(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The MIME cache beside the Open With entry, when it names that entry.
-bool MimeCacheNames(const std::u16string& cache, const std::u16string& entryName) {
+// Whether the MIME cache beside the Open With entry names it while the file
+// there is ours or gone: a claim of ours, of an earlier form, that no
+// longer holds. Someone else's file at that place is his to claim with.
+bool HasStaleClaim(const TDesktopEntry& openWith, const std::u16string& dataHome) {
+  const std::u16string entryFile = dataHome + openWith.RelativePath;
+  const std::u16string cache = ExtractFilePath(entryFile) + std::u16string(MimeCacheName);
   if (!FileExists(cache)) return false;
   try {
+    if (FileExists(entryFile) && !IsOurs(openWith, ReadFileBytes(entryFile))) return false;
     const std::string text = ReadFileBytes(cache);
-    const std::string name = ToUtf8(entryName);
+    const std::string name = ToUtf8(ExtractFileName(entryFile));
     for (const char before : {'=', ';'})
       if (text.find(before + name + ";") != std::string::npos) return true;
   } catch (const std::exception&) {
@@ -360,19 +352,18 @@ bool MimeCacheNames(const std::u16string& cache, const std::u16string& entryName
   return false;
 }
 
-// Builds the cache again from the entries there, with the desktop's own tool,
-// when it names the Open With entry; raises when it still does.
+// Builds the cache again from the entries there, with the desktop's own
+// tool, when it holds a stale claim; raises when it still does.
 void RefreshMimeCache(const TDesktopEntry& openWith, const std::u16string& dataHome) {
+  if (!HasStaleClaim(openWith, dataHome)) return;
   const std::u16string folder = ExtractFilePath(dataHome + openWith.RelativePath);
-  const std::u16string cache = folder + std::u16string(MimeCacheName);
-  const std::u16string entryName = ExtractFileName(openWith.RelativePath);
-  if (!MimeCacheNames(cache, entryName)) return;
   RunQuietly({"update-desktop-database", "-q", ToUtf8(folder)});
-  if (MimeCacheNames(cache, entryName))
-    throw FileCreateError(ToUtf8(cache), ("The MIME cache still makes " + openWith.Title +
-                                          " an opener of some file types; run update-desktop-database " +
-                                          ToUtf8(folder) + " to build it again")
-                                             .c_str());
+  if (HasStaleClaim(openWith, dataHome))
+    throw FileCreateError(
+        ToUtf8(folder + std::u16string(MimeCacheName)),
+        ("The MIME cache still makes " + openWith.Title +
+         " an opener of some file types; run update-desktop-database " + ToUtf8(folder) + " to build it again")
+            .c_str());
 }
 
 // The store once it holds no value: a file in the store's own form with
@@ -465,8 +456,7 @@ bool DesktopEntriesAreWritten(const std::u16string& ExePath, const std::u16strin
     }
     if (entry.Executable && !IsExecutable(ToUtf8(fileName))) return false;
   }
-  const std::u16string openWith = DataHome + entries[0].RelativePath;
-  return !MimeCacheNames(ExtractFilePath(openWith) + std::u16string(MimeCacheName), ExtractFileName(openWith));
+  return !HasStaleClaim(entries[0], DataHome);
 }
 
 void RemoveDesktopEntries(const std::u16string& Verb, const std::u16string& DataHome) {
