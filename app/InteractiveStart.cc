@@ -12,8 +12,9 @@
 
 int RunInteractiveStart() {
   // The context-menu entries come first, window or not; the registrar runs
-  // on its own and is not waited for.
-  if (!IsContextVerbRegistered(ProgramPath(), std::u16string(ContextVerb)))
+  // on its own and is not waited for. It also mends entries of an earlier
+  // form, which the record alone would not show.
+  if (!AreContextEntriesInPlace(ProgramPath(), std::u16string(ContextVerb)))
     LaunchFile(ProgramDir() + std::u16string(RegistrarFileName));
   return RunPreferencesWindow();
 }

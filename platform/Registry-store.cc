@@ -387,6 +387,21 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
   return true;
 }
 
+bool TRegistry::DeleteKey(std::u16string_view Key) {
+  std::u16string path;
+  if (!ResolveKeyPath(CurrentPath_, Key, path) || path.empty()) return false;
+  if (!Impl_->MayOpenFullAccess(path)) return false;
+  TRegStore* store = Impl_->Load();
+  if (!store) return false;
+  const std::u16string lower = LowerPath(path);
+  const auto key = store->Keys.find(lower);
+  if (key == store->Keys.end()) return false;
+  const auto below = store->Keys.lower_bound(lower + u"\\");
+  if (below != store->Keys.end() && below->first.starts_with(lower + u"\\")) return false;
+  store->Keys.erase(key);
+  return Impl_->Save(*store);
+}
+
 namespace {
 
 // The value of that name in the key at Path, or nullptr.

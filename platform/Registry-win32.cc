@@ -70,6 +70,13 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
   return true;
 }
 
+bool TRegistry::DeleteKey(std::u16string_view Key) {
+  std::u16string path;
+  if (!ResolveKeyPath(CurrentPath_, Key, path) || path.empty() || !RegistryAccessAllows(path)) return false;
+  // The system refuses a key with keys below it.
+  return ::RegDeleteKeyW(HKEY_CLASSES_ROOT, Wide(path)) == ERROR_SUCCESS;
+}
+
 bool TRegistry::ValueExists(std::u16string_view Name) {
   const std::u16string name(Name);
   return ::RegQueryValueExW(Impl_->Key(), Wide(name), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;

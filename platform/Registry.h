@@ -101,6 +101,10 @@ class TRegistry {
   bool OpenKey(std::u16string_view Key, bool CanCreate);
   // Back to the root.
   void CloseKey();
+  // Deletes Key (found as OpenKey finds it), its values with it, when no key
+  // lies below it. False when it is missing, has keys below it, is the root,
+  // or cannot be opened with full access or deleted.
+  bool DeleteKey(std::u16string_view Key);
   // The current key's path below the root ("" for the root itself).
   const std::u16string& CurrentPath() const { return CurrentPath_; }
 

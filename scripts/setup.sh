@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvel needs, from Debian's packages
 # (Xvfb, a small window manager and its tools for the window test),
+# GLib's launcher and xdg-utils, through which the menu entries are tested,
 # and any further packages named as arguments.
 set -euo pipefail
 # clang 16 and its runtimes (libFuzzer, the sanitizers) build the fuzz targets.
 bash "$(dirname "$0")/install-packages.sh" cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev \
-  desktop-file-utils libhwy-dev clang-16 libclang-rt-16-dev man-db xvfb xauth openbox wmctrl xdotool "$@"
+  desktop-file-utils libglib2.0-bin xdg-utils libhwy-dev clang-16 libclang-rt-16-dev man-db xvfb xauth openbox \
+  wmctrl xdotool "$@"

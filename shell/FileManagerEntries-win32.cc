@@ -2,3 +2,7 @@
 #include "shell/FileManagerEntries.h"
 
 void WriteFileManagerEntries(const std::u16string&, const std::u16string&) {}
+
+bool FileManagerEntriesAreWritten(const std::u16string&, const std::u16string&) { return true; }
+
+void RemoveFileManagerEntries(const std::u16string&) {}

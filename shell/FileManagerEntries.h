@@ -6,5 +6,14 @@
 #include <string>
 
 // Writes the entries for the converter at ExePath under the name Verb where
-// they differ. Raises the first file error after trying every entry.
+// they differ. Raises after trying every entry, naming each that failed.
 void WriteFileManagerEntries(const std::u16string& ExePath, const std::u16string& Verb);
+
+// True when every entry that can be written is there as the writer would
+// write it.
+bool FileManagerEntriesAreWritten(const std::u16string& ExePath, const std::u16string& Verb);
+
+// Removes the entries of that name that the writer wrote, and the classes
+// root's own file where one is kept once it holds nothing; nothing else.
+// Raises after trying them all.
+void RemoveFileManagerEntries(const std::u16string& Verb);

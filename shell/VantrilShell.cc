@@ -41,6 +41,26 @@ void RegisterContextVerb(const std::u16string& ExePath, const std::u16string& Ve
   WriteFileManagerEntries(ExePath, Verb);
 }
 
+void UnregisterContextVerb(const std::u16string& ExePath, const std::u16string& Verb) {
+  TRegistry Reg;
+  const std::u16string command = CommandOf(ExePath);
+  for (std::u16string_view shellKey : ShellKeys) {
+    // Opened without creating, so that nothing is written where there is no entry.
+    Reg.CloseKey();
+    const std::u16string verbKey = std::u16string(shellKey) + u"\\" + Verb;
+    if (!Reg.OpenKey(verbKey + u"\\command", false) || Reg.ReadString(u"") != command) continue;
+    Reg.CloseKey();
+    if (Reg.DeleteKey(verbKey + u"\\command")) Reg.DeleteKey(verbKey);
+  }
+  RemoveFileManagerEntries(Verb);
+}
+
+bool AreContextEntriesInPlace(const std::u16string& ExePath, const std::u16string& Verb) {
+  // The check comes first and runs whatever the entries are, so that a bad
+  // value raises all the same.
+  return IsContextVerbRegistered(ExePath, Verb) && FileManagerEntriesAreWritten(ExePath, Verb);
+}
+
 bool LaunchFile(const std::u16string& FileName) {
   if (ShellOpenDefault(FileName) > ShellErrorLimit) return true;
   // The box blocks none of the program's windows.

@@ -63,6 +63,20 @@ TEST(InteractiveStart, RegisteredEntriesStartNothing) {
   EXPECT_FALSE(std::filesystem::exists(s.Ini()));  // Cancel saved nothing
 }
 
+TEST(InteractiveStart, RegressionEntriesOfAnEarlierFormStartTheRegistrar) {
+  // The record is right, but the Open With entry is the one that claimed
+  // folders and text files: the registrar is started to mend it.
+  TStart s;
+  RegisterContextVerb(ProgramPath(), u"Quorvel");
+  WriteBytes(s.Data / "applications/quorvel.desktop",
+             "[Desktop Entry]\nType=Application\nName=Quorvel\nComment=Convert to an HTML page\nExec=quorvel %f\n"
+             "MimeType=text/plain;inode/directory;\nNoDisplay=true\n");
+  TWindowSeen seen;
+  PressWhenShown("bbtnCancel", s, seen);
+  EXPECT_EQ(RunInteractiveStart(), 0);
+  EXPECT_EQ(s.Shell->Requests, std::vector<std::string>{s.Registrar()});
+}
+
 TEST(InteractiveStart, FailedLaunchIsReportedAndTheWindowOpens) {
   TStart s;
   s.Shell->Code = ShellAccessDenied;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class VerbsmithTest : public ::testing::Test {
   fs::path Folder = Dir / "Tools & \"Co\" 2";  // no converter there
   fs::path Registrar = Folder / "verbsmith";
   fs::path Err = Dir / "stderr.txt";
+  fs::path Out = Dir / "stdout.txt";
+  const std::vector<fs::path> Files = {Store, Data / "applications/quorvel.desktop",
+                                       Data / "kio/servicemenus/quorvel.desktop", Data / "nautilus/scripts/Quorvel",
+                                       Data / "nemo/actions/quorvel.nemo_action"};
 
   void SetUp() override {
     fs::create_directories(Folder);
@@ -40,7 +45,8 @@ class VerbsmithTest : public ::testing::Test {
   }
 
   int Run(const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv = {Registrar.string()};
+    std::vector<std::string> argv = {"/bin/sh", "-c",         "out=$1; shift; exec \"$@\" >\"$out\"",
+                                     "sh",      Out.string(), Registrar.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return SpawnAndWait(argv,
                         {{"XDG_DATA_HOME", Data.string()},
@@ -52,6 +58,15 @@ class VerbsmithTest : public ::testing::Test {
         .ExitCode;
   }
 
+  // Every file below the data folder, with its content.
+  std::map<std::string, std::string> DataFiles() {
+    std::map<std::string, std::string> files;
+    if (fs::exists(Data))
+      for (const auto& entry : fs::recursive_directory_iterator(Data))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path());
+    return files;
+  }
+
   bool Registered(const fs::path& converter) {
     TScopedEnv env;
     env.Set("XDG_DATA_HOME", Data.string());
@@ -59,22 +74,99 @@ class VerbsmithTest : public ::testing::Test {
   }
 };
 
-TEST_F(VerbsmithTest, RegistersTheConverterBesideItOnceAndIgnoresItsArguments) {
-  ASSERT_EQ(Run({"--remove", "/etc/passwd"}), 0) << ReadBytes(Err);
+TEST_F(VerbsmithTest, RegistersTheConverterBesideItOnce) {
+  ASSERT_EQ(Run(), 0) << ReadBytes(Err);
   EXPECT_EQ(ReadBytes(Err), "");
+  EXPECT_EQ(ReadBytes(Out), "");
   EXPECT_TRUE(Registered(Folder / "quorvel"));
   EXPECT_FALSE(Registered(BuiltProgram(RegistrarFileName).parent_path() / "quorvel"));
-  EXPECT_NE(ReadBytes(Data / "applications/quorvel.desktop")
-                .find("Exec=" + DesktopExecArgument(U16((Folder / "quorvel").string())) + " %f\n"),
+  EXPECT_NE(ReadBytes(Data / "applications/quorvel.desktop").find("TryExec=" + (Folder / "quorvel").string() + "\n"),
             std::string::npos);
 
-  const std::vector<fs::path> files = {Store, Data / "applications/quorvel.desktop",
-                                       Data / "kio/servicemenus/quorvel.desktop", Data / "nautilus/scripts/Quorvel",
-                                       Data / "nemo/actions/quorvel.nemo_action"};
   std::vector<ino_t> before;
-  for (const auto& f : files) before.push_back(InodeOf(f));
+  for (const auto& f : Files) before.push_back(InodeOf(f));
   ASSERT_EQ(Run(), 0) << ReadBytes(Err);
-  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(InodeOf(files[i]), before[i]) << files[i];
+  for (size_t i = 0; i < Files.size(); ++i) EXPECT_EQ(InodeOf(Files[i]), before[i]) << Files[i];
+}
+
+TEST_F(VerbsmithTest, RegressionHelpAndVersionPrintAndWriteNothing) {
+  ASSERT_EQ(Run({"--help"}), 0) << ReadBytes(Err);
+  const std::string help = ReadBytes(Out);
+  EXPECT_TRUE(help.starts_with("Usage: verbsmith [--remove]\n")) << help;
+  for (const char* option : {"--remove", "--help", "--version"}) EXPECT_NE(help.find(option), std::string::npos);
+  EXPECT_NE(help.find((Folder / "quorvel").string()), std::string::npos) << help;
+  EXPECT_EQ(Run({"-h"}), 0);
+  EXPECT_EQ(ReadBytes(Out), help);
+  ASSERT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(ReadBytes(Out), "2.001\n");
+  EXPECT_EQ(ReadBytes(Err), "");
+  EXPECT_FALSE(fs::exists(Data));
+}
+
+TEST_F(VerbsmithTest, ArgumentsItDoesNotKnowWriteNothingAndEndWithCodeTwo) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Said;
+  };
+  const std::string tail = ", so nothing was written; run \"verbsmith --help\" for its options.\n";
+  const TCase cases[] = {
+      {{"--frobnicate"}, "verbsmith: unknown option \"--frobnicate\"" + tail},
+      {{"-remove"}, "verbsmith: unknown option \"-remove\"" + tail},
+      {{"/etc/passwd"}, "verbsmith: unexpected argument \"/etc/passwd\"" + tail},
+      {{"--remove", "/etc/passwd"}, "verbsmith: unexpected argument \"/etc/passwd\"" + tail},
+      {{"--remove", "--help"}, "verbsmith: it takes one option at a time" + tail},
+      {{""}, "verbsmith: unexpected argument \"\"" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    EXPECT_EQ(Run(c.Args), 2);
+    EXPECT_EQ(ReadBytes(Err), c.Said);
+    EXPECT_EQ(ReadBytes(Out), "");
+    EXPECT_FALSE(fs::exists(Data));
+  }
+}
+
+TEST_F(VerbsmithTest, RegressionRemoveTakesEveryEntryAndTheRecordAwayAndNothingElse) {
+  const fs::path other = Data / "applications/other.desktop";
+  fs::create_directories(other.parent_path());
+  WriteBytes(other, "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");
+  const auto before = DataFiles();
+  ASSERT_EQ(Run(), 0) << ReadBytes(Err);
+  for (const auto& f : Files) ASSERT_TRUE(fs::exists(f)) << f;
+
+  ASSERT_EQ(Run({"--remove"}), 0) << ReadBytes(Err);
+  EXPECT_EQ(ReadBytes(Err), "");
+  EXPECT_EQ(ReadBytes(Out), "");
+  // The folders the file managers read stay; the record's own goes.
+  EXPECT_EQ(DataFiles(), before);
+  EXPECT_FALSE(fs::exists(Data / "quorvel"));
+
+  // Again, with nothing left to remove: nothing is made.
+  ASSERT_EQ(Run({"--remove"}), 0) << ReadBytes(Err);
+  EXPECT_EQ(DataFiles(), before);
+  EXPECT_FALSE(fs::exists(Data / "quorvel"));
+  EXPECT_FALSE(Registered(Folder / "quorvel"));
+}
+
+TEST_F(VerbsmithTest, RegressionAProgramFolderThatIsNotUtf8WritesWhatItCanAndNamesTheRest) {
+  const fs::path folder = Dir / "bytes \xff here";
+  fs::create_directories(folder);
+  const fs::path registrar = folder / "verbsmith";
+  fs::copy_file(BuiltProgram(RegistrarFileName), registrar);
+  Registrar = registrar;
+  EXPECT_EQ(Run(), 1);
+  const std::string err = ReadBytes(Err);
+  EXPECT_NE(err.find("Cannot create file \"" + (Data / "applications/quorvel.desktop").string() +
+                     "\". The Open With entry would name the program by its path, which is not valid UTF-8"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Cannot create file \"" + (Data / "kio/servicemenus/quorvel.desktop").string() +
+                     "\". Dolphin's service menu would name"),
+            std::string::npos)
+      << err;
+  for (const auto& f : {Store, Data / "nautilus/scripts/Quorvel", Data / "nemo/actions/quorvel.nemo_action"})
+    EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(Registered(folder / "quorvel"));
 }
 
 TEST_F(VerbsmithTest, ABadValueInTheFileEntryStopsItBeforeTheFolderEntry) {

@@ -34,8 +34,7 @@ const std::u16string kOtherCopy = u"\"C:\\Elsewhere\\Quorvel.exe\" \"%1\"";
 // A key's default value as text; nothing when the key or the value is missing.
 std::optional<std::u16string> DefaultValue(const std::u16string& key) {
   DWORD size = 0;
-  if (::RegGetValueW(HKEY_CLASSES_ROOT, Wide(key), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-      ERROR_SUCCESS)
+  if (::RegGetValueW(HKEY_CLASSES_ROOT, Wide(key), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
     return std::nullopt;
   std::u16string text(size / sizeof(char16_t), u'\0');
   if (::RegGetValueW(HKEY_CLASSES_ROOT, Wide(key), nullptr, RRF_RT_REG_SZ, nullptr, text.data(), &size) !=
@@ -117,7 +116,7 @@ class VerbsmithWin32Test : public ::testing::Test {
   }
 };
 
-TEST_F(VerbsmithWin32Test, RegistersTheConverterBesideItOnceAndIgnoresItsArguments) {
+TEST_F(VerbsmithWin32Test, RegistersTheConverterBesideItOnce) {
   struct TCase {
     const char* Title;
     std::u16string Before;  // empty: no entry at all
@@ -132,7 +131,7 @@ TEST_F(VerbsmithWin32Test, RegistersTheConverterBesideItOnceAndIgnoresItsArgumen
     if (!c.Before.empty())
       for (const auto& key : CommandKeys) SetDefaultValue(key, c.Before);
 
-    const TProgramResult r = Run(Registrar, {"--remove", "C:\\Windows"});
+    const TProgramResult r = Run(Registrar);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.Out, "");
@@ -154,6 +153,50 @@ TEST_F(VerbsmithWin32Test, RegistersTheConverterBesideItOnceAndIgnoresItsArgumen
   EXPECT_EQ(again.ExitCode, 0) << again.Err;
   EXPECT_EQ(LastWrite(CommandKeys[0]), before[0]);
   EXPECT_EQ(LastWrite(CommandKeys[1]), before[1]);
+}
+
+TEST_F(VerbsmithWin32Test, RegressionOptionsItDoesNotKnowAndItsHelpWriteNothing) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Out, Err;  // the start of each
+  };
+  const TCase cases[] = {
+      {{"--help"}, 0, "Usage: Verbsmith [--remove]\n", ""},
+      {{"--version"}, 0, "2.001\n", ""},
+      {{"--remove", "C:\\Windows"}, 2, "", "Verbsmith: unexpected argument \"C:\\Windows\""},
+      {{"/remove"}, 2, "", "Verbsmith: unexpected argument \"/remove\""},
+      {{"--frobnicate"}, 2, "", "Verbsmith: unknown option \"--frobnicate\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    Forget();
+    const TProgramResult r = Run(Registrar, c.Args);
+    EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Err;
+    EXPECT_TRUE(r.Out.starts_with(c.Out)) << r.Out;
+    EXPECT_TRUE(r.Err.starts_with(c.Err)) << r.Err;
+    EXPECT_TRUE(c.Out.empty() == r.Out.empty()) << r.Out;
+    EXPECT_TRUE(c.Err.empty() == r.Err.empty()) << r.Err;
+    for (const auto& key : CommandKeys) EXPECT_FALSE(KeyExists(key)) << ToUtf8(key);
+  }
+}
+
+TEST_F(VerbsmithWin32Test, RegressionRemoveTakesAwayTheVerbKeysOfThisConverterOnly) {
+  Forget();
+  ASSERT_EQ(Run(Registrar).ExitCode, 0);
+  // The folders' entry now runs another copy: it stays.
+  SetDefaultValue(CommandKeys[1], kOtherCopy);
+  const TProgramResult r = Run(Registrar, {"--remove"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_FALSE(KeyExists(u"*\\shell\\Quorvel"));
+  EXPECT_TRUE(KeyExists(u"*\\shell"));
+  EXPECT_EQ(DefaultValue(CommandKeys[1]).value_or(u"(none)"), kOtherCopy);
+
+  // Nothing of this converter's left: nothing changes, nothing is made.
+  EXPECT_EQ(Run(Registrar, {"--remove"}).ExitCode, 0);
+  EXPECT_FALSE(KeyExists(u"*\\shell\\Quorvel"));
+  EXPECT_EQ(DefaultValue(CommandKeys[1]).value_or(u"(none)"), kOtherCopy);
 }
 
 // What the converter started alone without a display says on standard error.

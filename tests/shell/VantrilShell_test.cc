@@ -87,7 +87,7 @@ TEST_F(VantrilShellTest, CheckOnACleanStoreCreatesTheEmptyKeysAndFails) {
 TEST_F(VantrilShellTest, CheckAndWriterOverEveryKindOfStoredValue) {
   struct TCase {
     TValue File, Folder;
-    const char* Check;  // "true", "false" or the error's text
+    const char* Check;    // "true", "false" or the error's text
     const char* Written;  // "" when both values end as the command; else the error
     std::string FileAfter, FolderAfter;
   };
@@ -123,8 +123,7 @@ TEST_F(VantrilShellTest, CheckAndWriterOverEveryKindOfStoredValue) {
     Put(reg, u"\\Directory\\shell", c.Folder);
 
     std::string check;
-    const std::string error =
-        RaisedBy([&] { check = IsContextVerbRegistered(Exe, Verb) ? "true" : "false"; });
+    const std::string error = RaisedBy([&] { check = IsContextVerbRegistered(Exe, Verb) ? "true" : "false"; });
     EXPECT_EQ(error.empty() ? check : error, c.Check);
 
     EXPECT_EQ(RaisedBy([&] { RegisterContextVerb(Exe, Verb); }), c.Written);
@@ -171,6 +170,46 @@ TEST_F(VantrilShellTest, KeysWithoutFullAccessAreSkipped) {
   TLockedKeys::TGuard locked;
   locked->Locked = std::u16string(u"*");
   EXPECT_EQ(RaisedBy([&] { IsContextVerbRegistered(Exe, Verb); }), "Invalid data type for ''");
+}
+
+TEST_F(VantrilShellTest, UnregisterTakesAwayOnlyTheKeysOfThisProgram) {
+  struct TCase {
+    TValue File, Folder;
+    bool Extra;  // a key of someone else's below the files' verb key, which keeps it
+    std::string FileAfter, FolderAfter;
+  };
+  const TCase cases[] = {
+      {TValue::Right, TValue::Right, false, "(no key)", "(no key)"},
+      {TValue::Right, TValue::Other, false, "(no key)", "/usr/bin/other %1"},
+      {TValue::OtherCase, TValue::RightExpand, false, "/opt/quorvel tools/quorvel %1", "(no key)"},
+      {TValue::Right, TValue::Missing, true, "(no key)", ""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(row++));
+    Sandbox.Clear();
+    TRegistry reg;
+    Put(reg, u"\\*\\shell", c.File);
+    Put(reg, u"\\Directory\\shell", c.Folder);
+    if (c.Extra) {
+      ASSERT_TRUE(reg.OpenKey(u"\\*\\shell\\Quorvel\\icons", true));
+      reg.WriteString(u"", u"someone's");
+    }
+    reg.CloseKey();
+
+    UnregisterContextVerb(Exe, Verb);
+    EXPECT_EQ(Read(u"\\*\\shell"), c.FileAfter);
+    EXPECT_EQ(Read(u"\\Directory\\shell"), c.FolderAfter);
+    EXPECT_EQ(reg.OpenKey(u"\\*\\shell\\Quorvel", false), c.Extra || c.FileAfter != "(no key)");
+  }
+  // Where there is no entry, nothing is made.
+  Sandbox.Clear();
+  UnregisterContextVerb(Exe, Verb);
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey(u"\\*\\shell", false));
+  // A number where the command should be raises, as the check does.
+  Put(reg, u"\\*\\shell", TValue::Number);
+  EXPECT_EQ(RaisedBy([&] { UnregisterContextVerb(Exe, Verb); }), "Invalid data type for ''");
 }
 
 TEST_F(VantrilShellTest, LaunchFileTellsWhenTheShellRefuses) {
