@@ -106,6 +106,8 @@ bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followL
   FileDescriptor file{::open(ToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow)};
   struct stat st;
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A shorter file is read in one call rather than two, the last to find its end.
+  if (st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < count) count = static_cast<size_t>(st.st_size);
   bytes.resize(count);
   size_t used = 0;
   while (used < count) {
@@ -188,7 +190,8 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink atLin
     const int err = errno;
     throw FileCreateError(ShownPath(), err);
   }
-  LockAsWriting(Fd_);
+  // An unnamed file is locked once it gets a hidden name.
+  if (!Temp_.empty()) LockAsWriting(Fd_);
   ::fchmod(Fd_, keepMode ? (st.st_mode & 07777) : (0666 & ~CurrentUmask()));
 }
 
@@ -213,6 +216,7 @@ void TFileReplacement::Write(std::string_view bytes) {
 
 void TFileReplacement::NameUnnamedFile() {
   RemoveLeftTemporariesOnce(Folder_);
+  LockAsWriting(Fd_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
     if (LinkUnnamedFileAs(name)) {

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Bytes 0x80 to 0xFF as Windows-1252 reads them.
 struct TUpperHalf {
@@ -47,12 +47,20 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-void AppendDefaultCodePage(std::u16string& out, std::string_view bytes) { AppendUtf8Or(out, bytes, kCp1252Upper.Units); }
+void AppendDefaultCodePage(std::u16string& out, std::string_view bytes) {
+  AppendUtf8Or(out, bytes, kCp1252Upper.Units);
+}
 
 std::u16string DecodeDefaultCodePage(std::string_view bytes) {
   std::u16string out;
   AppendDefaultCodePage(out, bytes);
   return out;
+}
+
+bool HoldsNoText(std::string_view bytes) {
+  size_t mark = 0;
+  return EncodingOfMark(bytes, mark) == TTextEncoding::Default &&
+         bytes.substr(0, kNoTextWindow).find('\0') != std::string_view::npos;
 }
 
 TTextEncoding EncodingOfMark(std::string_view bytes, size_t& markLength) {
@@ -101,10 +109,8 @@ void AppendUtf16LE(std::string& out, std::u16string_view text) {
 
 std::string EncodeText(std::u16string_view text, TTextEncoding encoding) {
   switch (encoding) {
-    case TTextEncoding::Default:
-      return EncodeUtf8(text);
-    case TTextEncoding::Utf8:
-      return "\xEF\xBB\xBF" + EncodeUtf8(text);
+    case TTextEncoding::Default: return EncodeUtf8(text);
+    case TTextEncoding::Utf8: return "\xEF\xBB\xBF" + EncodeUtf8(text);
     case TTextEncoding::Utf16LE: {
       std::string out = "\xFF\xFE";
       AppendUtf16LE(out, text);

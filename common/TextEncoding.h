@@ -14,6 +14,12 @@ enum class TTextEncoding { Default, Utf8, Utf16LE, Utf16BE };
 // UTF-16 BE), and the mark's length; Default and 0 without a mark.
 TTextEncoding EncodingOfMark(std::string_view bytes, size_t& markLength);
 
+// How far into a file HoldsNoText looks.
+inline constexpr size_t kNoTextWindow = 8000;
+// True for the bytes of a file that holds no text, such as a compressed file
+// or a picture: no byte-order mark, and a NUL among the first kNoTextWindow.
+bool HoldsNoText(std::string_view bytes);
+
 // The whole file's text: the encoding from a byte-order mark (UTF-8, then
 // UTF-16 LE, then UTF-16 BE), else the default code page. After a UTF-8 mark
 // the text reads as the default code page does, so one stray byte costs only

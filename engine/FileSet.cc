@@ -65,6 +65,7 @@ struct TPageKey {
 struct TPageJob : TPoolTask {
   std::u16string Source, Page;
   TPageKey Key;
+  bool PassOverNonText = false;
   bool Kept = false;
   std::unique_ptr<TFileReplacement> File;  // null for a text without lines
   std::exception_ptr Error;
@@ -73,7 +74,7 @@ struct TPageJob : TPoolTask {
     File.reset();
     Error = nullptr;
     try {
-      File = Converter->WriteHtmlPage(Source, Page);
+      File = Converter->WriteHtmlPage(Source, Page, PassOverNonText);
     } catch (...) {
       Error = std::current_exception();
     }
@@ -257,9 +258,11 @@ TPathLook LookAtPage(const std::u16string& page, TPageKey& key, TRun& run) {
 }
 
 // Hands a page to the pool, or converts it at once when the run does not
-// pool its pages. A few pages wait at most, each holding its temporary
-// open; enough that a thread rarely finds nothing to do.
-void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, bool pooled, TRun& run) {
+// pool its pages; with passOverNonText a file that holds no text writes
+// nothing. A few pages wait at most, each holding its temporary open;
+// enough that a thread rarely finds nothing to do.
+void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, bool passOverNonText, bool pooled,
+             TRun& run) {
   if (pooled && !run.Pool && run.Workers > 1) {
     try {
       // The driver writes pages too while it waits for the oldest.
@@ -269,7 +272,7 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
     }
   }
   if (!pooled || !run.Pool) {
-    Converter->ConvertTextFileToHtmlFile(source, page);
+    Converter->ConvertTextFileToHtmlFile(source, page, passOverNonText);
     NoteCommitted(key, run);
     NoteWritten(page, run);
     return;
@@ -279,6 +282,7 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
   job->Source = source;
   job->Page = page;
   job->Key = std::move(key);
+  job->PassOverNonText = passOverNonText;
   // Pending first: a job the pool holds is never dropped before the pool.
   run.Pending.push_back(std::move(job));
   run.Pool->Add(*run.Pending.back());
@@ -308,13 +312,12 @@ bool MustKeep(const std::u16string& page, const TPathLook& look, const TRun& run
   return encoding != TTextEncoding::Utf16LE && encoding != TTextEncoding::Utf8;
 }
 
-// True for a file that holds no text: no byte-order mark, and a NUL among
-// its first 8,000 bytes. One that cannot be read is converted, to report why.
-bool HoldsNoText(const std::u16string& path) {
+// True for a file that holds no text, told by its start. One that cannot be
+// read is converted, to report why. The converter tells it too, from the
+// bytes it reads anyway: this is for the decisions that come first.
+bool FileHoldsNoText(const std::u16string& path) {
   std::string start;
-  size_t mark = 0;
-  if (!ReadLeadingBytes(path, 8000, true, start)) return false;
-  return EncodingOfMark(start, mark) == TTextEncoding::Default && start.find('\0') != std::string::npos;
+  return ReadLeadingBytes(path, kNoTextWindow, true, start) && HoldsNoText(start);
 }
 
 // True when the resolved path lies in the resolved folder or is it.
@@ -393,7 +396,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
       found = IdentityOf(source, now);
     }
     if (found && run.Written.contains(now)) continue;
-    if (Wildcard && HoldsNoText(source)) continue;
+    // A file of a listing that holds no text is passed over: by the converter
+    // as it reads it, or here before a question is asked about its page.
+    if (Wildcard && AppConfig->ConfirmFilename && FileHoldsNoText(source)) continue;
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
@@ -416,10 +421,10 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     // the file itself (the same path, or another name of the same file).
     if (Destination.empty() || Destination == source || (found && look.Found && look.Identity == now)) continue;
     if (MustKeep(Destination, look, run)) {
-      Keep(Destination, run);
+      if (!(Wildcard && FileHoldsNoText(source))) Keep(Destination, run);
       continue;
     }
-    HandOut(source, Destination, std::move(key), pooled, run);
+    HandOut(source, Destination, std::move(key), Wildcard, pooled, run);
   }
 }
 

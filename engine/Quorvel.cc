@@ -428,10 +428,12 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const std::u16string& fileNa
 }  // namespace
 
 std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
-                                                          const std::u16string& sHtmlFilename) const {
+                                                          const std::u16string& sHtmlFilename,
+                                                          bool passOverNonText) const {
   const TConfig& config = *AppConfig;
   // The lines are decoded one by one from the file's bytes, NULs made spaces.
   std::string bytes = ReadFileBytes(sTextFilename);
+  if (passOverNonText && HoldsNoText(bytes)) return nullptr;
   TBodyLines lines(bytes, config.Preformat);
   if (!lines.More()) return nullptr;
   const TFirstLine first(lines);
@@ -448,6 +450,8 @@ std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& 
   return WriteTemplatePage(sHtmlFilename, config, style, std::move(body));
 }
 
-void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename) {
-  if (const std::unique_ptr<TFileReplacement> page = WriteHtmlPage(sTextFilename, sHtmlFilename)) page->Commit();
+void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename,
+                                          bool passOverNonText) {
+  if (const std::unique_ptr<TFileReplacement> page = WriteHtmlPage(sTextFilename, sHtmlFilename, passOverNonText))
+    page->Commit();
 }

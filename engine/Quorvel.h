@@ -22,18 +22,21 @@ class TQuorvel {
   TQuorvel(const TQuorvel&) = delete;
   TQuorvel& operator=(const TQuorvel&) = delete;
 
-  // Converts one file. A text without lines writes nothing. Raises
+  // Converts one file. A text without lines writes nothing, and so does,
+  // with passOverNonText, a file that holds no text (HoldsNoText). Raises
   // EFileOpenError when the text file cannot be read and EFileCreateError or
   // EStreamWriteError when the page cannot be written; an existing page is
   // then left as it was.
-  void ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename);
+  void ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename,
+                                 bool passOverNonText = false);
 
   // ConvertTextFileToHtmlFile up to the page's commit: the page written
   // whole beside its file, which it replaces only when committed (dropped,
   // it leaves nothing). Null for a text without lines. Reads only AppConfig
   // and the two files, so several may run at once on different pages.
   std::unique_ptr<TFileReplacement> WriteHtmlPage(const std::u16string& sTextFilename,
-                                                  const std::u16string& sHtmlFilename) const;
+                                                  const std::u16string& sHtmlFilename,
+                                                  bool passOverNonText = false) const;
 };
 
 // The one converter of the program, owned by the program entry.

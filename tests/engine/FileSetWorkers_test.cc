@@ -66,7 +66,7 @@ const TSetCase kSetCases[] = {
      Join({Many("d", 20), Many("d/n", 20)}),
      "d/*.*",
      "out/",
-     {{"d/f105.txt", kBinary}, {"d/n/f119.txt", kBinary}, {"d/n/z.gz", kBinary}}},
+     {{"d/f105.txt", kBinary}, {"d/n/f119.txt", kBinary}, {"d/n/z.gz", kBinary}, {"out/n/f119.html", kHandWritten}}},
     {"DestinationInsideTheTree", Join({Many("s", 20), Many("s/a", 20), Many("s/b", 20)}), "s", "s/out/"},
     {"DestinationIsTheTree", Join({Many("s", 20), Many("s/a", 20)}), "s/*.*", "s/"},
 };
@@ -80,7 +80,10 @@ TEST_P(FileSetWorkersTest, SameTreeAndErrorAsOneByOne) {
   ExpectPooledAsOneByOne(
       [&] {
         for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
-        for (const auto& [name, bytes] : c.Written) WriteBytes(Work / name, bytes);
+        for (const auto& [name, bytes] : c.Written) {
+          fs::create_directories((Work / name).parent_path());
+          WriteBytes(Work / name, bytes);
+        }
         // A text without lines writes no page; its old page stays.
         if (fs::is_directory(Work / "d")) WriteBytes(Work / "d/e.txt", "");
       },

@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 TEST_F(FileSetTest, PatternIntoFolderCreatesItFirst) {
   Files({"in/a.txt", "in/b.txt", "in/c.md", "in/deep/d.txt", "in/sub.txt/e.txt"});
   ConvertFiles(W("in/*.txt"), W("out/"));
-  EXPECT_EQ(Tree(), (Paths{"in/", "in/a.txt", "in/b.txt", "in/c.md", "in/deep/", "in/deep/d.txt", "in/sub.txt/",
-                          "in/sub.txt/e.txt", "out/", "out/a.html", "out/b.html", "out/sub.txt/", "out/sub.txt/e.html"}));
+  EXPECT_EQ(Tree(),
+            (Paths{"in/", "in/a.txt", "in/b.txt", "in/c.md", "in/deep/", "in/deep/d.txt", "in/sub.txt/",
+                   "in/sub.txt/e.txt", "out/", "out/a.html", "out/b.html", "out/sub.txt/", "out/sub.txt/e.html"}));
   EXPECT_EQ(Title("out/a.html"), "text of in/a.txt");
 }
 
@@ -40,9 +41,8 @@ TEST_F(FileSetTest, OneArgumentPatternWritesBesideSources) {
 TEST_F(FileSetTest, FolderTreeConvertsEveryFileBesideItsSource) {
   Files({"docs/README", "docs/a.b.txt", "docs/.profile", "docs/sub/x.txt", "docs/empty/"});
   ConvertFiles(W("docs"), W("docs.html"));
-  EXPECT_EQ(Tree(), (Paths{"docs/", "docs/README", "docs/README.html", "docs/a.b.txt", "docs/a.b.html",
-                          "docs/.profile", "docs/.html", "docs/sub/", "docs/sub/x.txt", "docs/sub/x.html",
-                          "docs/empty/"}));
+  EXPECT_EQ(Tree(), (Paths{"docs/", "docs/README", "docs/README.html", "docs/a.b.txt", "docs/a.b.html", "docs/.profile",
+                           "docs/.html", "docs/sub/", "docs/sub/x.txt", "docs/sub/x.html", "docs/empty/"}));
 }
 
 TEST_F(FileSetTest, TreeIntoAnotherFolderMirrorsEveryFolder) {
@@ -77,9 +77,9 @@ TEST_F(FileSetTest, DoubleQuotesAreKeptWhereNamesMayHoldThemAndAreApostrophesEls
 TEST_F(FileSetTest, PromptAnswers) {
   Start("ConfirmFilename=1\n");
   Files({"in/a.txt", "in/b.txt", "in/c.txt", "web/"});
-  Dialogs->SetNextAnswer(std::nullopt);                       // Cancel: converted as proposed
-  Dialogs->SetNextAnswer("");                                 // empty: skipped
-  Dialogs->SetNextAnswer(U8(W("web/")));                      // an existing folder: Base + ".html" in it
+  Dialogs->SetNextAnswer(std::nullopt);   // Cancel: converted as proposed
+  Dialogs->SetNextAnswer("");             // empty: skipped
+  Dialogs->SetNextAnswer(U8(W("web/")));  // an existing folder: Base + ".html" in it
   ConvertFiles(W("in/*.txt"), W("out/"));
   ASSERT_EQ(Dialogs->Prompts.size(), 3u);
   EXPECT_EQ(Dialogs->Prompts[0].Caption, "Save HTML");
@@ -186,9 +186,7 @@ TEST_F(FileSetTest, DeepTreeIsConvertedWhole) {
   EXPECT_TRUE(fs::exists(Work / ("out" + deep.substr(1) + "/x.html")));
 }
 
-TEST(DoubleToSingleQuotes, ReplacesEveryDoubleQuote) {
-  EXPECT_EQ(DoubleToSingleQuotes(u"\"a\" \"b"), u"'a' 'b");
-}
+TEST(DoubleToSingleQuotes, ReplacesEveryDoubleQuote) { EXPECT_EQ(DoubleToSingleQuotes(u"\"a\" \"b"), u"'a' 'b"); }
 
 // A folder of documentation with a hand-written page beside a text of the
 // same name: the page is kept, and the rest of the run goes on.
@@ -248,13 +246,21 @@ TEST_F(FileSetTest, ReplacesOnlyAFileThatBeginsWithAMark) {
 // gibberish; a text in UTF-16, whose NULs are characters, still does.
 TEST_F(FileSetTest, RegressionBinaryFilesInASetArePassedOver) {
   Files({"d/a.txt"});
-  WriteBytes(Work / "d/changelog.gz", std::string("\x1F\x8B\x08\x00\x00\x00", 6));
+  const std::string gzip("\x1F\x8B\x08\x00\x00\x00", 6);
+  WriteBytes(Work / "d/changelog.gz", gzip);
+  WriteBytes(Work / "d/logo.png", gzip);
+  WriteBytes(Work / "d/logo.html", "by hand");  // no text to keep it from: nothing is said
   WriteBytes(Work / "d/wide.txt", std::string("\xFF\xFEw\0i\0d\0e\0", 10));
   WriteBytes(Work / "d/late.log", std::string(8000, 'x') + std::string(1, '\0'));  // a NUL after 8,000 bytes
   Convert("d", "d.html");
   Convert("d/*.gz", "d/");
-  EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/a.html", "d/changelog.gz", "d/wide.txt", "d/wide.html", "d/late.log",
-                          "d/late.html"}));
+  EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/a.html", "d/changelog.gz", "d/logo.png", "d/logo.html", "d/wide.txt",
+                           "d/wide.html", "d/late.log", "d/late.html"}));
+  EXPECT_TRUE(Kept.Pages.empty());
+  // Nor is a name asked for.
+  Start("ConfirmFilename=1\n");
+  Convert("d/*.gz", "d/");
+  EXPECT_TRUE(Dialogs->Prompts.empty());
   // Named on its own, it is converted whatever it holds.
   Convert("d/changelog.gz", "d/changelog.html");
   EXPECT_TRUE(fs::exists(Work / "d/changelog.html"));
@@ -308,7 +314,7 @@ TEST(FolderSourceAsNamed, EverySpellingOfAFolderIsItsName) {
       {docs + d + u"." + d, resolvedDocs},
       {docs + d + u"sub" + d + u"..", resolvedDocs},
       {docs + d + u"sub" + d + u".." + d, resolvedDocs},
-      {work.U("notes.txt"), work.U("notes.txt")},     // a file is as it is
+      {work.U("notes.txt"), work.U("notes.txt")},      // a file is as it is
       {work.U("missing") + d, work.U("missing") + d},  // and so is what names nothing
       {work.U("*") + d, work.U("*") + d},              // and a pattern
   };
