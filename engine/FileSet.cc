@@ -44,6 +44,9 @@ std::u16string AsGiven(std::u16string_view S) {
   return NamesMayHoldQuotes ? std::u16string(S) : DoubleToSingleQuotes(S);
 }
 
+// A folder part as a path to look at: the current folder when it is empty.
+std::u16string FolderPath(const std::u16string& folder) { return folder.empty() ? u"." : folder; }
+
 // The entry name without its extension: everything before the last ".".
 std::u16string BaseName(const std::u16string& name) {
   const size_t dot = name.find_last_of(u'.');
@@ -221,7 +224,7 @@ TPageKey KeyOf(const std::u16string& path, const TPathLook& look, TRun& run) {
     // stays the one its name leads to.
     run.PageFolderLooked = true;
     run.PageFolderName = folder;
-    run.PageFolderKnown = IdentityOf(folder.empty() ? u"." : folder, run.PageFolder);
+    run.PageFolderKnown = IdentityOf(FolderPath(folder), run.PageFolder);
   }
   if (!run.PageFolderKnown) return key;
   key.Kind = TPageKey::Takes;
@@ -337,7 +340,7 @@ bool MayEnter(const TDirEntry& entry, const std::u16string& path, const TRun& ru
 
 void NoteDestination(const std::u16string& folder, TRun& run) {
   TFileIdentity identity;
-  if (IdentityOf(folder.empty() ? u"." : folder, identity)) run.Destinations.insert(identity);
+  if (IdentityOf(FolderPath(folder), identity)) run.Destinations.insert(identity);
 }
 
 // Which entries a call lists: the one a path names, those a pattern of the
@@ -353,15 +356,11 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
   if (Wildcard)
     for (const std::u16string& made : MakeFolders(Destination, kind == TSetKind::Folder)) NoteDestination(made, run);
   // Pages that go elsewhere than beside their texts: their folder is no source.
-  const std::u16string pageFolder = ExtractFilePath(Destination);
-  if (pageFolder != ExtractFilePath(Source)) {
-    TFileIdentity texts;
-    TFileIdentity pages;
-    const std::u16string textFolder = ExtractFilePath(Source);
-    if (IdentityOf(pageFolder.empty() ? u"." : pageFolder, pages) &&
-        !(IdentityOf(textFolder.empty() ? u"." : textFolder, texts) && texts == pages))
-      run.Destinations.insert(pages);
-  }
+  const std::u16string pageFolder = ExtractFilePath(Destination), textFolder = ExtractFilePath(Source);
+  TFileIdentity pages, texts;
+  if (pageFolder != textFolder && IdentityOf(FolderPath(pageFolder), pages) &&
+      !(IdentityOf(FolderPath(textFolder), texts) && texts == pages))
+    run.Destinations.insert(pages);
   run.PageFolderLooked = false;
   // A name typed in the prompt may be any path, so confirmed names go one by one.
   const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
@@ -457,8 +456,7 @@ void ConvertFiles(std::u16string Source, std::u16string Destination, const TFile
   Source = AsGiven(Source);
   TFileIdentity top;
   if (IsWildcardSource(Source)) {
-    const std::u16string folder = ExtractFilePath(Source);
-    const std::u16string listed = folder.empty() ? u"." : folder;
+    const std::u16string listed = FolderPath(ExtractFilePath(Source));
     run.Root = ResolvedPath(listed);
     if (IdentityOf(listed, top)) run.OpenFolders.push_back(top);
     ConvertSet(std::move(Source), std::move(Destination), TSetKind::Pattern, run);
