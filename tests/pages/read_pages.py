@@ -5,8 +5,8 @@ reads every page with an HTML parser, as a browser does.
   read_pages.py --program BUILD/bin/quorvel [--page-encoding UTF-8] [--keep]
 
 The tree: the licence texts of /usr/share/common-licenses, the copyright
-files of a few packages that every Debian 12 system has, and the texts
-beside this script. Each page is checked against this script's own reading
+files of a few packages that every Debian 12 system has, the texts beside
+this script and the samples. Each page is checked against this script's own reading
 of its text file:
 
 - every link shows its own address, and each line holds exactly the links
@@ -359,6 +359,8 @@ def gather_texts(tree):
         shutil.copyfile(f"/usr/share/doc/{p}/copyright", os.path.join(copyrights, p + ".txt"))
 
     shutil.copytree(os.path.join(HERE, "texts"), os.path.join(tree, "own"))
+    shutil.copytree(os.path.join(HERE, "..", "..", "samples"), os.path.join(tree, "samples"),
+                    ignore=lambda folder, names: [n for n in names if not n.endswith(".txt")])
     return count, len(found)
 
 
@@ -408,7 +410,7 @@ def run_mode(program, work, label, settings, encoding, faults):
             continue
         check_page(name, lines, page_text, faults)
         pages += 1
-    print(f"{label}: {pages} pages read ({licences} licences, {copyrights} copyright files, and our own texts)")
+    print(f"{label}: {pages} pages read ({licences} licences, {copyrights} copyright files, our own texts and the samples)")
 
 
 def main():
