@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Shows that the real quorvel program runs in time linear in its input on the
-two shapes that could grow faster than their input: one line of addresses of several schemes
-with no space between them, and a deep chain of folders.
+shapes that could grow faster than their input: one line of addresses of several schemes
+with no space between them, the same with all nine schemes, and a deep chain of folders.
 
   scaling.py --program BUILD/bin/quorvel [--runs N]
 
 Each size is converted --runs times (median). For each shape it prints the
 time per unit at every size and a met/NOT met line: linear when the time per
 unit at the largest size is within 2 x the time per unit at the smallest.
-For the address line it also prints the page's size against the input's; for
-the tree the number of system calls per folder (strace), which tells the
-program's own work from the system's walking of ever longer paths.
+For the address lines it also prints the page's size against the input's
+(for the nine schemes with the peak memory, and a met/NOT met line: at most
+10 x); for the tree the number of system calls per folder (strace), which
+tells the program's own work from the system's walking of ever longer paths.
 """
 
 import argparse
@@ -21,6 +22,13 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from gen_corpus import SCHEMES
+
+# The most page bytes per input byte the nine-scheme chain may give; past
+# 100 the larger sizes are not tried (a page of gigabytes).
+CHAIN_PAGE_LIMIT = 10
+CHAIN_GIVE_UP = 100
 
 
 def run(argv, cwd):
@@ -38,6 +46,25 @@ def install(program, folder):
     with open(os.path.join(folder, "quorvel.Ini"), "w") as f:
         f.write("[Options]\n")
     return copy
+
+
+def run_peak(argv, cwd):
+    """The time of one run and its peak resident memory in bytes (wait4)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise subprocess.CalledProcessError(os.waitstatus_to_exitcode(status), argv)
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def scheme_chain(size):
+    """One address of each of the nine schemes, back to back, no space
+    anywhere, repeated: each scheme's text is inside the others' addresses."""
+    unit = "".join(scheme + letter for scheme, letter in zip(SCHEMES, "abcdefghi"))
+    return (unit * (size // len(unit) + 1))[:size] + "\n"
 
 
 def address_line(size):
@@ -99,6 +126,32 @@ def main():
             per_mb.append(t / mb)
             print(f"{mb:>6} MB {t:>8.3f}s {1000 * t / mb:>10.1f} {page / os.path.getsize(src):>12.1f}x")
         ok &= verdict("the address line", per_mb)
+
+        print()
+        print("One line of addresses of all nine schemes, back to back, no spaces")
+        print(f"{'input':>8} {'time':>9} {'ms per MB':>10} {'peak MB':>8} {'page bytes per input byte':>26}")
+        per_mb, ratios = [], []
+        for mb in (1, 2, 4, 8):
+            src = os.path.join(work, f"chain{mb}.txt")
+            with open(src, "w") as f:
+                f.write(scheme_chain(mb << 20))
+            runs = [run_peak([quorvel, src], work) for _ in range(args.runs)]
+            t = statistics.median(r[0] for r in runs)
+            peak = max(r[1] for r in runs)
+            page = os.path.getsize(src[:-4] + ".html")
+            os.remove(src[:-4] + ".html")
+            per_mb.append(t / mb)
+            ratios.append(page / os.path.getsize(src))
+            print(f"{mb:>6} MB {t:>8.3f}s {1000 * t / mb:>10.1f} {peak / (1 << 20):>8.0f} {ratios[-1]:>26.2f}")
+            if ratios[-1] > CHAIN_GIVE_UP:
+                print(f"(the page is over {CHAIN_GIVE_UP} x its input: larger sizes not tried)")
+                break
+        if len(per_mb) > 1:
+            ok &= verdict("the nine-scheme line", per_mb)
+        bounded = max(ratios) <= CHAIN_PAGE_LIMIT
+        print(f"{'met' if bounded else 'NOT met'}: the nine-scheme line's page is at most {CHAIN_PAGE_LIMIT} x "
+              f"its input ({max(ratios):.2f} page bytes per input byte)")
+        ok &= bounded
 
         print()
         print("A chain of folders, one file in each, converted in place")
