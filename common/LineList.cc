@@ -54,7 +54,10 @@ size_t FindByte(std::string_view bytes, size_t from, char c) { return FindByte(b
 
 }  // namespace
 
-TTextFileLines::TTextFileLines(std::string_view bytes, TPart) : Mode_(TMode::Bytes), Bytes_(bytes) { StartSearches(); }
+TTextFileLines::TTextFileLines(std::string_view bytes, TPart, bool expandTabs)
+    : Mode_(TMode::Bytes), ExpandTabs_(expandTabs), Bytes_(bytes) {
+  StartSearches();
+}
 
 void TTextFileLines::StartSearches() {
   // The first searches go only as far as the first LF after 64 KB, so that
@@ -64,15 +67,23 @@ void TTextFileLines::StartSearches() {
   const size_t bound = FindByte(Bytes_, std::min(Bytes_.size(), size_t{64} << 10), '\n');
   NextCr_ = FindByte(Bytes_, 0, bound, '\r');
   NextLf_ = FindByte(Bytes_, 0, bound, '\n');
-  NextNul_ = FindByte(Bytes_, 0, bound, '\0');
+  NextControl_ = FindControlByte(Bytes_, 0, bound);
 }
 
-TTextFileLines::TTextFileLines(std::string_view bytes) {
+void TTextFileLines::Settle(std::u16string& buffer) {
+  ControlsToSpaces(buffer);
+  if (!ExpandTabs_ || FindFirstOf<u'\t'>(buffer) == buffer.size()) return;
+  Spaced_.clear();
+  AppendTabsExpanded(Spaced_, buffer);
+  buffer.swap(Spaced_);
+}
+
+TTextFileLines::TTextFileLines(std::string_view bytes, bool expandTabs) : ExpandTabs_(expandTabs) {
   size_t mark = 0;
   const TTextEncoding encoding = EncodingOfMark(bytes, mark);
   if (encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
     Units_ = DecodeText(bytes);
-    NulsToSpaces(Units_);
+    ControlsToSpaces(Units_);
     UnitLines_ = TLineReader(Units_);
     return;
   }
@@ -82,7 +93,17 @@ TTextFileLines::TTextFileLines(std::string_view bytes) {
 }
 
 bool TTextFileLines::Next(std::u16string_view& line) {
-  if (Mode_ == TMode::Units) return UnitLines_.Next(line);
+  if (Mode_ == TMode::Units) {
+    if (!UnitLines_.Next(line)) return false;
+    if (ExpandTabs_ && FindFirstOf<u'\t'>(line) < line.size()) {
+      std::u16string& buffer = Buffers_[Turn_];
+      Turn_ ^= 1;
+      buffer.clear();
+      AppendTabsExpanded(buffer, line);
+      line = buffer;
+    }
+    return true;
+  }
   if (Pos_ >= Bytes_.size()) return false;
   // CR and LF are single bytes that are never part of a longer UTF-8
   // sequence, so lines split on the bytes as on the decoded text. Each of
@@ -95,9 +116,9 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   buffer.clear();
   const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
   AppendDefaultCodePage(buffer, bytes);
-  // A NUL byte is a NUL unit; most lines hold none.
-  if (NextNul_ < Pos_) NextNul_ = FindByte(Bytes_, Pos_, '\0');
-  if (NextNul_ < stop) NulsToSpaces(buffer);
+  // A control byte is that control unit; most lines hold none.
+  if (NextControl_ < Pos_) NextControl_ = FindControlByte(Bytes_, Pos_, Bytes_.size());
+  if (NextControl_ < stop) Settle(buffer);
   line = buffer;
   Pos_ = stop;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;

@@ -46,17 +46,19 @@ void ForEachLine(std::u16string_view text, OnLine&& onLine) {
 }
 
 // The lines of a text file's bytes as the converter takes them: decoded as
-// DecodeText does, every NUL made a space, then split as TLineReader splits.
-// UTF-8 and the 8-bit code page are decoded one line at a time, so a large
-// file needs no second, decoded copy of itself. A line stays valid until the
-// second call of Next after the one that gave it.
+// DecodeText does, every NUL and control character made a space (see
+// ControlsToSpaces), then split as TLineReader splits, and with expandTabs
+// each line's tabs made spaces (see ExpandTabs). UTF-8 and the 8-bit code
+// page are decoded one line at a time, so a large file needs no second,
+// decoded copy of itself. A line stays valid until the second call of Next
+// after the one that gave it.
 class TTextFileLines {
  public:
-  explicit TTextFileLines(std::string_view bytes);
+  explicit TTextFileLines(std::string_view bytes, bool expandTabs = false);
   // The lines of a part of the text that is decoded line by line: bytes from
   // Text(), starting at a line's start. No mark is looked for.
   struct TPart {};
-  TTextFileLines(std::string_view bytes, TPart);
+  TTextFileLines(std::string_view bytes, TPart, bool expandTabs = false);
   TTextFileLines(const TTextFileLines&) = delete;
   TTextFileLines& operator=(const TTextFileLines&) = delete;
   bool Next(std::u16string_view& line);
@@ -70,13 +72,17 @@ class TTextFileLines {
  private:
   enum class TMode { Units, Bytes };
   void StartSearches();
+  // Makes the line in buffer what it becomes: controls spaces, tabs spaced.
+  void Settle(std::u16string& buffer);
   TMode Mode_ = TMode::Units;
+  bool ExpandTabs_ = false;
   std::string_view Bytes_;
   size_t Pos_ = 0;
-  size_t NextCr_ = 0, NextLf_ = 0, NextNul_ = 0;  // the next CR, LF and NUL at or after Pos_
-  std::u16string Units_;                          // the whole text, for the UTF-16 forms
+  // The next CR, LF and control byte (tab and NUL among them) at or after Pos_.
+  size_t NextCr_ = 0, NextLf_ = 0, NextControl_ = 0;
+  std::u16string Units_;  // the whole text, for the UTF-16 forms
   TLineReader UnitLines_{std::u16string_view()};
-  std::u16string Buffers_[2];
+  std::u16string Buffers_[2], Spaced_;
   int Turn_ = 0;
 };
 

@@ -53,6 +53,48 @@ size_t FindFirstOf(std::u16string_view s, size_t from = 0) {
   return n;
 }
 
+// Position of the first unit of s at or after from that IsSpacedControl
+// (VantrilStrings.h) tells, or the size of s when there is none.
+inline size_t FindSpacedControl(std::u16string_view s, size_t from = 0) {
+  const char16_t* const data = s.data();
+  const size_t n = s.size();
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    const textscan::TUnits8 v = textscan::Load8(data + i);
+    const textscan::TMask8 m = ((v < 32) & (v != u'\t') & (v != u'\n') & (v != u'\r')) | (v == 0x7F);
+    const size_t lane = textscan::FirstSetLane(m);
+    if (lane < 8) return i + lane;
+  }
+  for (; i < n; ++i) {
+    const char16_t c = data[i];
+    if ((c < 32 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F) return i;
+  }
+  return n;
+}
+
+// Position of the first byte of bytes at or after from and before to that is
+// a control character other than LF and CR (tab and NUL among them) or DEL,
+// or to when there is none. In UTF-8 such a byte is always that character.
+inline size_t FindControlByte(std::string_view bytes, size_t from, size_t to) {
+  using TBytes16 = uint8_t __attribute__((vector_size(16)));
+  const char* const data = bytes.data();
+  size_t i = from;
+  for (; i + 16 <= to; i += 16) {
+    TBytes16 v;
+    std::memcpy(&v, data + i, sizeof v);
+    const auto m = ((v < 32) & (v != '\n') & (v != '\r')) | (v == 0x7F);
+    uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+  }
+  for (; i < to; ++i) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    if ((b < 32 && b != '\n' && b != '\r') || b == 0x7F) return i;
+  }
+  return to;
+}
+
 // Position of the first of two spaces in a row at or after from, or the size
 // of s when there is none.
 inline size_t FindSpacePair(std::u16string_view s, size_t from = 0) {

@@ -16,9 +16,7 @@ int InStrFrom(int Start, std::u16string_view S, std::u16string_view Sub) {
   return at == std::u16string_view::npos ? 0 : static_cast<int>(at + 1);
 }
 
-bool ContainsStr(std::u16string_view S, std::u16string_view Sub) {
-  return S.find(Sub) != std::u16string_view::npos;
-}
+bool ContainsStr(std::u16string_view S, std::u16string_view Sub) { return S.find(Sub) != std::u16string_view::npos; }
 
 void AppendCodePoint(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
@@ -195,10 +193,14 @@ std::optional<int32_t> TryStrToInt(std::u16string_view s) {
   uint64_t value = 0;
   for (char16_t c : s) {
     int digit;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else return std::nullopt;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      return std::nullopt;
     value = value * base + static_cast<uint64_t>(digit);
     if (value > 0xFFFFFFFFull) return std::nullopt;
   }
@@ -220,8 +222,31 @@ std::u16string IntToStr(int64_t v) {
   return std::u16string(s.begin(), s.end());
 }
 
-void NulsToSpaces(std::u16string& S) {
-  // NULs are rare: find the first before writing anything.
-  const size_t first = FindFirstOf<u'\0'>(S);
-  std::replace(S.begin() + static_cast<std::ptrdiff_t>(first), S.end(), u'\0', u' ');
+void ControlsToSpaces(std::u16string& S) {
+  // Controls are rare: find the first before writing anything.
+  for (size_t i = FindSpacedControl(S); i < S.size(); i = FindSpacedControl(S, i + 1)) S[i] = u' ';
+}
+
+void AppendTabsExpanded(std::u16string& out, std::u16string_view line) {
+  size_t column = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c == u'\t') {
+      const size_t spaces = 8 - column % 8;
+      out.append(spaces, u' ');
+      column += spaces;
+      continue;
+    }
+    out.push_back(c);
+    // The low half of a surrogate pair is no character of its own.
+    const bool lowOfPair = c >= 0xDC00 && c <= 0xDFFF && i > 0 && line[i - 1] >= 0xD800 && line[i - 1] <= 0xDBFF;
+    if (!lowOfPair) ++column;
+  }
+}
+
+std::u16string ExpandTabs(std::u16string_view line) {
+  std::u16string out;
+  out.reserve(line.size() + 8);
+  AppendTabsExpanded(out, line);
+  return out;
 }

@@ -41,8 +41,18 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b);
 
 std::u16string_view TrimBlanks(std::u16string_view s);
 
-// Every U+0000 becomes a space.
-void NulsToSpaces(std::u16string& S);
+// True for the characters that reading a text file makes spaces: NUL and
+// every control character but tab, LF and CR (U+0001 to U+0008, U+000B,
+// U+000C, U+000E to U+001F, U+007F), none of which a page may hold.
+constexpr bool IsSpacedControl(char16_t c) { return (c < 32 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F; }
+// Every such character becomes a space.
+void ControlsToSpaces(std::u16string& S);
+
+// Each tab of the line becomes one to eight spaces, up to the next column
+// that is a multiple of eight. Columns count the line's characters from 0,
+// a surrogate pair as one.
+void AppendTabsExpanded(std::u16string& out, std::u16string_view line);
+std::u16string ExpandTabs(std::u16string_view line);
 
 // A whole text read as a 32-bit integer: one optional sign, then decimal
 // digits, or hexadecimal after "$", "x", "X" or (on three or more

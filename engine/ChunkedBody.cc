@@ -43,13 +43,14 @@ std::vector<size_t> ChunkStarts(std::string_view text, size_t chunkBytes) {
   size_t previous = 0;
   while (text.size() - previous > chunkBytes) {
     size_t at = NextLineStart(text, previous + chunkBytes);
-    // A line is blank exactly when its bytes are all spaces or controls: every
-    // byte above 0x7F decodes to a character above the space. Blank lines are
-    // passed over, so that the rule that looks one line ahead never needs the
-    // next chunk's blank line.
+    // A line is blank exactly when its bytes are all spaces, controls or DEL
+    // (which the reading makes a space): every byte above 0x7F decodes to a
+    // character above the space. Blank lines are passed over, so that the
+    // rule that looks one line ahead never needs the next chunk's blank line.
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; };
     for (;;) {
       size_t end = at;
-      while (end < text.size() && !IsBreak(text[end]) && static_cast<unsigned char>(text[end]) <= 0x20) ++end;
+      while (end < text.size() && !IsBreak(text[end]) && blank(text[end])) ++end;
       if (end == text.size()) at = end;  // blank to the end: no chunk starts in it
       if (at == text.size() || !IsBreak(text[end])) break;
       at = NextLineStart(text, end + 1);

@@ -25,9 +25,10 @@ unsigned ChunkWorkers(const TChunking& chunking, size_t size);
 
 // The offsets in text at which its chunks after the first start, in order.
 // Each is at least chunkBytes after the one before (or after 0) and is the
-// start of a line that holds a byte above the space: never between a CR and
-// its LF, never inside a UTF-8 sequence, and a chunk's last line is always
-// followed by a line that is not blank. text starts at a line's start.
+// start of a line that holds a byte above the space other than DEL: never
+// between a CR and its LF, never inside a UTF-8 sequence, and a chunk's last
+// line is always followed by a line that is not blank. text starts at a
+// line's start.
 std::vector<size_t> ChunkStarts(std::string_view text, size_t chunkBytes);
 
 // Renders the chunks of text that starts cut apart, render(chunk, last, out)

@@ -115,14 +115,16 @@ class TPageFile {
 };
 
 // The text lines of the page with one line of lookahead; each line comes
-// escaped unless preformatted.
+// with its tabs made spaces and escaped, unless preformatted.
 class TBodyLines {
  public:
-  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes), Preformat_(preformat) { Advance(); }
+  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) {
+    Advance();
+  }
   // The lines of one chunk of a text decoded line by line (see ChunkStarts);
   // followed when a line that is not blank comes after the chunk.
   TBodyLines(std::string_view chunk, bool preformat, bool followed)
-      : Reader_(chunk, TTextFileLines::TPart{}), Preformat_(preformat), Followed_(followed) {
+      : Reader_(chunk, TTextFileLines::TPart{}, !preformat), Preformat_(preformat), Followed_(followed) {
     Advance();
   }
   bool Preformat() const { return Preformat_; }
@@ -178,12 +180,12 @@ class TBodyLines {
 // The first line of the text, taken before the others: AsRead as every body
 // line comes (escaped unless preformatted), FirstLine the same with runs of
 // spaces kept as "&nbsp;", as the title and the heading show it. The line
-// can be the whole text: it is copied only when it holds a pair of spaces.
+// can be the whole text: it is copied only when it has spaces to keep.
 class TFirstLine {
  public:
   explicit TFirstLine(TBodyLines& lines) {
     lines.TakeInto(AsRead_);
-    if (FindSpacePair(AsRead_) < AsRead_.size()) Spaced_ = SpacesToNbsp(AsRead_);
+    if (HoldsSpacesToKeep(AsRead_)) Spaced_ = SpacesToNbsp(AsRead_);
   }
   std::u16string_view AsRead() const { return AsRead_; }
   std::u16string_view FirstLine() const { return Spaced_ ? std::u16string_view(*Spaced_) : AsRead(); }
@@ -242,7 +244,7 @@ bool IsSplitText(std::u16string_view text) {
 
 // Appends LinkUrls(SpacesToNbsp(line)).
 void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLinkStyle& style, std::u16string& scratch) {
-  if (FindSpacePair(line) < line.size()) {
+  if (HoldsSpacesToKeep(line)) {
     scratch.clear();
     AppendSpacesToNbsp(scratch, line);
     line = scratch;

@@ -13,14 +13,11 @@
 
 namespace {
 
-constexpr std::array<std::u16string_view, 9> kSchemes = {u"http://",  u"https://", u"ftp://",
-                                                          u"gopher://", u"telnet://", u"wais://",
-                                                          u"nntp://",  u"mailto:",  u"file://"};
+constexpr std::array<std::u16string_view, 9> kSchemes = {
+    u"http://", u"https://", u"ftp://", u"gopher://", u"telnet://", u"wais://", u"nntp://", u"mailto:", u"file://"};
 
 // Extra units that escaping adds for c.
-constexpr size_t EscapeExtra(char16_t c) {
-  return (c == u'"') * 5 + (c == u'&') * 4 + (c == u'<' || c == u'>') * 3;
-}
+constexpr size_t EscapeExtra(char16_t c) { return (c == u'"') * 5 + (c == u'&') * 4 + (c == u'<' || c == u'>') * 3; }
 
 // Extra units that escaping adds to S, counted eight units per step.
 size_t EscapeExtra(std::u16string_view S) {
@@ -88,17 +85,67 @@ size_t FindScheme(std::u16string_view S, std::u16string_view Scheme, size_t from
   return std::u16string_view::npos;
 }
 
-// The end of the address that starts at start: the first space or "<", or
-// the end of S.
-size_t AddressEnd(std::u16string_view S, size_t start) { return FindFirstOf<u' ', u'<'>(S, start); }
+// True when an address stops at S[i], a unit that is a space or below it,
+// "<", ">", '"' or "&": at the "&" only when "&lt;", "&gt;" or "&quot;"
+// starts there and ends before limit.
+bool StopsAddress(std::u16string_view S, size_t i, size_t limit) {
+  const char16_t c = S[i];
+  if (c != u'&') return true;
+  const std::u16string_view rest = S.substr(i, limit - i);
+  return rest.starts_with(u"&lt;") || rest.starts_with(u"&gt;") || rest.starts_with(u"&quot;");
+}
+
+// The end of an address whose scheme ends at from: the first unit at or
+// after from where it stops, or limit.
+size_t AddressStop(std::u16string_view S, size_t from, size_t limit) {
+  const char16_t* const data = S.data();
+  size_t i = from;
+  for (;;) {
+    for (; i + 8 <= limit; i += 8) {
+      const textscan::TUnits8 v = textscan::Load8(data + i);
+      const size_t lane = textscan::FirstSetLane((v <= 32) | textscan::Matches<u'<', u'>', u'"', u'&'>(v));
+      if (lane < 8) {
+        i += lane;
+        break;
+      }
+    }
+    for (; i < limit; ++i) {
+      const char16_t c = data[i];
+      if (c <= 32 || c == u'<' || c == u'>' || c == u'"' || c == u'&') break;
+    }
+    if (i >= limit) return limit;
+    if (StopsAddress(S, i, limit)) return i;
+    ++i;  // an "&" that begins no escape belongs to the address
+  }
+}
+
+// The end of the address from start to end once the punctuation that ends
+// sentences and the brackets around it are left out: while it is longer than
+// its scheme, a last ". , : ! ? ' * _ ~", a ";" that does not end "&amp;"
+// and a ")" with more ")" than "(" in the address are dropped.
+size_t TrimmedEnd(std::u16string_view S, size_t start, size_t end, size_t schemeSize) {
+  const std::u16string_view address = S.substr(start, end - start);
+  // Counted once; a dropped ")" is counted off.
+  ptrdiff_t surplus =
+      std::count(address.begin(), address.end(), u')') - std::count(address.begin(), address.end(), u'(');
+  while (end - start > schemeSize) {
+    const char16_t c = S[end - 1];
+    const bool sentenceEnd = std::u16string_view(u".,:!?'*_~").find(c) != std::u16string_view::npos;
+    const bool semicolon = c == u';' && !S.substr(start, end - start).ends_with(u"&amp;");
+    const bool bracket = c == u')' && surplus > 0;
+    if (!sentenceEnd && !semicolon && !bracket) break;
+    if (bracket) --surplus;
+    --end;
+  }
+  return end;
+}
 
 // The tags around a link in one style.
 struct TLinkTags {
   std::u16string_view Open, Close;
   explicit TLinkTags(const TLinkStyle& style)
       : Open(style.UpperCaseTags ? u"<A HREF=\"" : u"<a href=\""),
-        Close(style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">" : u"\" target=\"_blank\">")
-                              : u"\">") {}
+        Close(style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">" : u"\" target=\"_blank\">") : u"\">") {}
   // Units that linking an address of that length adds.
   size_t ExtraFor(size_t length) const { return Open.size() + Close.size() + length + 4; }
   void AppendLink(std::u16string& out, std::u16string_view address) const {
@@ -115,41 +162,51 @@ struct TSpan {
   size_t Start, End;
 };
 
-// The addresses of the schemes in found, in the order of the text; false
-// when one of them starts inside another.
-bool SeparateAddresses(std::u16string_view S, unsigned found, std::vector<TSpan>& addresses) {
-  // Addresses that share a stretch without a space or "<" share its end, so
-  // each stretch is scanned once however many addresses it holds: [from, stop)
-  // is known to hold no end, and S[stop] is one (or the end of S). Starts
-  // come in the order of their colons, at most a scheme's length apart
-  // backwards, so a start before the known stretch needs only that gap looked at.
-  size_t from = 0, stop = 0;
-  bool known = false;
-  auto endOf = [&](size_t start) {
-    if (!known || start > stop) {
-      known = true;
-      from = start;
-      stop = AddressEnd(S, start);
-    } else if (start < from) {
-      const size_t gapEnd = AddressEnd(S.substr(0, from), start);
-      if (gapEnd < from) stop = gapEnd;
-      from = start;
+// The addresses that linking the schemes in found, one scheme after another,
+// links in S, in the order of the text. A scheme's text inside an address
+// linked already is no address, and an address ends where a link of an
+// earlier scheme starts, as it would at that link's "<": so these are the
+// links that inserting each scheme's links in turn makes, found in S alone.
+std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
+  std::vector<TSpan> linked, added, merged;
+  for (size_t k = 0; k < kSchemes.size(); ++k) {
+    if (!(found & (1u << k))) continue;
+    const std::u16string_view scheme = kSchemes[k];
+    added.clear();
+    size_t next = 0;  // the first link of an earlier scheme that ends after the search
+    for (size_t at = FindScheme(S, scheme, 0); at != std::u16string_view::npos;) {
+      while (next < linked.size() && linked[next].End <= at) ++next;
+      if (next < linked.size() && linked[next].Start <= at) {
+        at = FindScheme(S, scheme, linked[next].End);  // inside a link: the search goes on after it
+        continue;
+      }
+      const size_t limit = next < linked.size() ? linked[next].Start : S.size();
+      const size_t end = TrimmedEnd(S, at, AddressStop(S, at + scheme.size(), limit), scheme.size());
+      added.push_back({at, end});
+      at = FindScheme(S, scheme, end);
     }
-    return stop;
-  };
-  for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
-    for (size_t k = 0; k < kSchemes.size(); ++k) {
-      if (!(found & (1u << k))) continue;
-      const std::u16string_view scheme = kSchemes[k];
-      const size_t before = scheme.find(u':');
-      if (colon >= before && S.substr(colon - before, scheme.size()) == scheme)
-        addresses.push_back({colon - before, endOf(colon - before)});
-    }
+    merged.clear();
+    std::merge(linked.begin(), linked.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; });
+    linked.swap(merged);
   }
-  std::sort(addresses.begin(), addresses.end(), [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; });
-  for (size_t k = 1; k < addresses.size(); ++k)
-    if (addresses[k].Start < addresses[k - 1].End) return false;
-  return true;
+  return linked;
+}
+
+// S with the addresses linked, into out; the pieces go to flush whenever out
+// has grown past pieceSize (never, by default).
+template <typename Flush>
+void AppendLinked(std::u16string& out, std::u16string_view S, const std::vector<TSpan>& addresses,
+                  const TLinkStyle& style, size_t pieceSize, const Flush& flush) {
+  const TLinkTags tags(style);
+  size_t i = 0;
+  for (const TSpan& a : addresses) {
+    out.append(S.substr(i, a.Start - i));
+    tags.AppendLink(out, S.substr(a.Start, a.End - a.Start));
+    i = a.End;
+    if (out.size() >= pieceSize) flush();
+  }
+  out.append(S.substr(i));
 }
 
 }  // namespace
@@ -188,16 +245,23 @@ std::u16string HtmlEncode(std::u16string_view S) {
   return out;
 }
 
+bool HoldsSpacesToKeep(std::u16string_view S) { return (!S.empty() && S[0] == u' ') || FindSpacePair(S) < S.size(); }
+
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
+  // A leading space shows as one of its own; the pairs are counted after it.
+  size_t run = 0;
+  if (!S.empty() && S[0] == u' ') {
+    out.append(u"&nbsp;");
+    run = 1;
+  }
   if (S.size() >= (size_t{1} << 20)) {
     // A long text is measured first, so that it is written into memory
     // grown once.
     size_t pairs = 0;
-    for (size_t pair = FindSpacePair(S); pair < S.size(); pair = FindSpacePair(S, pair + 2)) ++pairs;
+    for (size_t pair = FindSpacePair(S, run); pair < S.size(); pair = FindSpacePair(S, pair + 2)) ++pairs;
     ReserveLarge(out, S.size() + pairs * 5);
   }
-  size_t run = 0;
-  for (size_t pair = FindSpacePair(S); pair < S.size(); pair = FindSpacePair(S, run)) {
+  for (size_t pair = FindSpacePair(S, run); pair < S.size(); pair = FindSpacePair(S, run)) {
     // The first space stays, the second becomes "&nbsp;"; the search goes on after it.
     out.append(S.substr(run, pair + 1 - run));
     out.append(u"&nbsp;");
@@ -208,27 +272,18 @@ void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S) {
 
 std::u16string SpacesToNbsp(std::u16string_view S) {
   std::u16string out;
-  if (S.size() < (size_t{1} << 20)) out.reserve(S.size());  // larger ones size themselves
+  if (S.size() < (size_t{1} << 20)) out.reserve(S.size() + 5);  // larger ones size themselves
   AppendSpacesToNbsp(out, S);
   return out;
 }
 
-void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme,
-                      const TLinkStyle& style) {
-  const TLinkTags tags(style);
-  // Each link is inserted right where its address stands and the search goes
-  // on after it, so building the result while scanning gives the same text as
-  // inserting in place, in one pass.
-  size_t i = 0;
-  for (;;) {
-    const size_t at = FindScheme(S, Scheme, i);
-    if (at == std::u16string_view::npos) break;
-    const size_t end = AddressEnd(S, at);
-    out.append(S.substr(i, at - i));
-    tags.AppendLink(out, S.substr(at, end - at));
-    i = end;
+void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
+  const auto k = static_cast<size_t>(std::find(kSchemes.begin(), kSchemes.end(), Scheme) - kSchemes.begin());
+  if (k == kSchemes.size()) {
+    out.append(S);
+    return;
   }
-  out.append(S.substr(i));
+  AppendLinked(out, S, LinkedAddresses(S, SchemesIn(S) & (1u << k)), style, SIZE_MAX, [] {});
 }
 
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
@@ -239,45 +294,19 @@ std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, con
 
 void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle& style) {
   // Linking copies addresses and adds tags that hold no letter before a
-  // colon, so a scheme that the line does not hold never appears on the way:
-  // only the schemes found up front need a pass, and a line without any is
-  // copied as it is.
-  ReserveLarge(out, S.size());
+  // colon, so only the schemes found up front need looking for, and a line
+  // without any is copied as it is.
   const unsigned found = SchemesIn(S);
   if (found == 0) {
     out.append(S);
     return;
   }
-  if ((found & (found - 1)) == 0) {
-    AppendLinkScheme(out, S, kSchemes[static_cast<size_t>(std::countr_zero(found))], style);
-    return;
-  }
-  // When no address holds the start of another, each pass links exactly the
-  // addresses of its scheme in the original text and no pass touches the
-  // links of another: one pass over every address gives the same text.
-  std::vector<TSpan> addresses;
-  if (SeparateAddresses(S, found, addresses)) {
-    const TLinkTags tags(style);
-    size_t size = S.size();
-    for (const TSpan& a : addresses) size += tags.ExtraFor(a.End - a.Start);
-    ReserveLarge(out, size);
-    size_t i = 0;
-    for (const TSpan& a : addresses) {
-      out.append(S.substr(i, a.Start - i));
-      tags.AppendLink(out, S.substr(a.Start, a.End - a.Start));
-      i = a.End;
-    }
-    out.append(S.substr(i));
-    return;
-  }
-  std::u16string current(S), next;
-  for (size_t k = 0; k < kSchemes.size(); ++k) {
-    if (!(found & (1u << k))) continue;
-    next.clear();
-    AppendLinkScheme(next, current, kSchemes[k], style);
-    current.swap(next);
-  }
-  out.append(current);
+  const std::vector<TSpan> addresses = LinkedAddresses(S, found);
+  const TLinkTags tags(style);
+  size_t size = S.size();
+  for (const TSpan& a : addresses) size += tags.ExtraFor(a.End - a.Start);
+  ReserveLarge(out, size);
+  AppendLinked(out, S, addresses, style, SIZE_MAX, [] {});
 }
 
 std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style) {
@@ -289,31 +318,15 @@ std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style) {
 void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pieceSize,
                       const std::function<void(std::u16string_view)>& sink) {
   const unsigned found = SchemesIn(S);
-  std::vector<TSpan> addresses;
   if (found == 0) {
     sink(S);
     return;
   }
-  if (!SeparateAddresses(S, found, addresses)) {
-    // Addresses inside others need a pass per scheme over the whole line.
-    std::u16string whole;
-    AppendLinkUrls(whole, S, style);
-    sink(whole);
-    return;
-  }
-  const TLinkTags tags(style);
   std::u16string piece;
-  size_t i = 0;
-  for (const TSpan& a : addresses) {
-    piece.append(S.substr(i, a.Start - i));
-    tags.AppendLink(piece, S.substr(a.Start, a.End - a.Start));
-    i = a.End;
-    if (piece.size() >= pieceSize) {
-      sink(piece);
-      piece.clear();
-    }
-  }
-  piece.append(S.substr(i));
+  AppendLinked(piece, S, LinkedAddresses(S, found), style, pieceSize, [&] {
+    sink(piece);
+    piece.clear();
+  });
   sink(piece);
 }
 

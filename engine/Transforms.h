@@ -22,19 +22,29 @@ std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags);
 std::u16string HtmlEncode(std::u16string_view S);
 void AppendHtmlEncoded(std::u16string& out, std::u16string_view S);
 
-// NulsToSpaces, which the line reading shares, is in common/VantrilStrings.h.
+// ControlsToSpaces and ExpandTabs, which the line reading applies, are in
+// common/VantrilStrings.h.
 
-// Each space followed by another space gets "&nbsp;" in the second's place.
+// A space that begins S becomes "&nbsp;", and after it each space followed
+// by another space gets "&nbsp;" in the second's place: every space shows.
 std::u16string SpacesToNbsp(std::u16string_view S);
 void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S);
+// True when SpacesToNbsp changes S.
+bool HoldsSpacesToKeep(std::u16string_view S);
 
-// Every address that starts with Scheme becomes a link showing itself. The
-// address runs to the first space or "<" or the end of the text.
+// Every address that starts with Scheme (one of LinkUrls's) becomes a link
+// showing itself. The address runs up to the first unit that is a space or
+// below it, "<", ">" or '"', or the start of "&lt;", "&gt;" or "&quot;";
+// then, while it is longer than its scheme, a last ". , : ! ? ' * _ ~", a
+// ";" that does not end "&amp;" and a ")" while it holds more ")" than "("
+// are left out of it, to follow the link.
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style);
 void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style);
 
 // LinkScheme for http://, https://, ftp://, gopher://, telnet://, wais://,
-// nntp://, mailto: and file://, in that order.
+// nntp://, mailto: and file://, in that order. A scheme's text inside a link
+// that an earlier scheme made is not linked, and an address ends where such
+// a link begins: each address is linked once, and no link holds another.
 std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style);
 void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle& style);
 

@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   C.TemplateFileName = FromUtf8(templatePath);
 
   std::u16string decoded = DecodeText(text);
-  NulsToSpaces(decoded);
+  ControlsToSpaces(decoded);
   TLineList list;
   list.SetText(decoded);
   const bool hasLines = list.Count() > 0;

@@ -34,25 +34,34 @@ std::string Lines(const std::vector<std::u16string>& lines) {
 
 void CheckFileLines(std::string_view bytes) {
   std::u16string text = DecodeText(bytes);
-  NulsToSpaces(text);
+  ControlsToSpaces(text);
+  FUZZ_CHECK(text == PlainControlsToSpaces(DecodeText(bytes)), "bytes \"" + ShownBytes(bytes) + "\": controls");
   TLineList list;
   list.SetText(text);
   const std::vector<std::u16string> plain = PlainLines(text);
-  FUZZ_CHECK(list.Lines == plain, "bytes \"" + ShownBytes(bytes) + "\"\nline list:\n" + Lines(list.Lines) +
-                                      "plain rule:\n" + Lines(plain));
+  FUZZ_CHECK(list.Lines == plain,
+             "bytes \"" + ShownBytes(bytes) + "\"\nline list:\n" + Lines(list.Lines) + "plain rule:\n" + Lines(plain));
 
   std::vector<std::u16string> read;
   TTextFileLines reader(bytes);
   std::u16string_view previous;
   for (std::u16string_view line; reader.Next(line);) {
-    FUZZ_CHECK(read.empty() || previous == read.back(),
-               "bytes \"" + ShownBytes(bytes) + "\": line " + std::to_string(read.size()) + " changed to \"" +
-                   Shown(previous) + "\" while the next was read");
+    FUZZ_CHECK(read.empty() || previous == read.back(), "bytes \"" + ShownBytes(bytes) + "\": line " +
+                                                            std::to_string(read.size()) + " changed to \"" +
+                                                            Shown(previous) + "\" while the next was read");
     read.emplace_back(line);
     previous = line;
   }
   FUZZ_CHECK(read == list.Lines, "bytes \"" + ShownBytes(bytes) + "\"\nread line by line:\n" + Lines(read) +
                                      "decoded, then split:\n" + Lines(list.Lines));
+
+  // With tabs expanded, each line as the plain rule expands it.
+  std::vector<std::u16string> expanded, plainExpanded;
+  TTextFileLines tabs(bytes, true);
+  for (std::u16string_view line; tabs.Next(line);) expanded.emplace_back(line);
+  for (const std::u16string& line : list.Lines) plainExpanded.push_back(PlainExpandTabs(line));
+  FUZZ_CHECK(expanded == plainExpanded, "bytes \"" + ShownBytes(bytes) + "\"\ntabs expanded:\n" + Lines(expanded) +
+                                            "plain rule:\n" + Lines(plainExpanded));
 }
 
 void CheckUtf8(std::string_view bytes) {
@@ -64,8 +73,8 @@ void CheckUtf8(std::string_view bytes) {
   FUZZ_CHECK(IsStrictUtf8(bytes) == plain.has_value(), "bytes \"" + ShownBytes(bytes) + "\"");
 
   const std::u16string name = FromUtf8(bytes);
-  FUZZ_CHECK(ToUtf8(name) == bytes, "bytes \"" + ShownBytes(bytes) + "\" came back as \"" +
-                                        ShownBytes(ToUtf8(name)) + "\" through \"" + Shown(name) + "\"");
+  FUZZ_CHECK(ToUtf8(name) == bytes, "bytes \"" + ShownBytes(bytes) + "\" came back as \"" + ShownBytes(ToUtf8(name)) +
+                                        "\" through \"" + Shown(name) + "\"");
   if (plain) FUZZ_CHECK(name == *plain, "bytes \"" + ShownBytes(bytes) + "\" read as \"" + Shown(name) + "\"");
 }
 

@@ -1,6 +1,7 @@
 // The fast transforms against their plain, one-unit-at-a-time forms: HTML
-// escaping, spaces kept, NULs made spaces, one scheme linked and every
-// scheme linked, in all four link styles, alone and in the converter's order.
+// escaping, spaces kept, controls made spaces, tabs expanded, one scheme
+// linked and every scheme linked, in all four link styles, alone and in the
+// converter's order.
 //
 // Input: one byte, the scheme that LinkScheme links (below 9 one of the nine
 // the converter knows, else a scheme taken from the input: a length byte,
@@ -42,11 +43,10 @@ void CheckEscaping(const std::u16string& text) {
   AppendSpacesToNbsp(appended, text);
   FUZZ_CHECK(appended == u"kept" + spaced, About(text));
 
-  std::u16string nuls = text, plainNuls = text;
-  for (char16_t& c : plainNuls)
-    if (c == u'\0') c = u' ';
-  NulsToSpaces(nuls);
-  FUZZ_CHECK(nuls == plainNuls, About(text));
+  std::u16string controls = text;
+  ControlsToSpaces(controls);
+  FUZZ_CHECK(controls == PlainControlsToSpaces(text), About(text));
+  FUZZ_CHECK(ExpandTabs(text) == PlainExpandTabs(text), About(text));
 }
 
 void CheckLinking(const std::u16string& text, std::u16string_view scheme, const TLinkStyle& style) {
@@ -62,8 +62,8 @@ void CheckLinking(const std::u16string& text, std::u16string_view scheme, const 
   AppendLinkUrls(appended, text, style);
   FUZZ_CHECK(appended == u"kept" + all, About(text, &style));
 
-  // The converter's order: escaped, spaces kept, then linked.
-  const std::u16string line = PlainSpacesToNbsp(PlainHtmlEncode(text));
+  // The converter's order: tabs expanded, escaped, spaces kept, then linked.
+  const std::u16string line = PlainSpacesToNbsp(PlainHtmlEncode(PlainExpandTabs(text)));
   FUZZ_CHECK(LinkUrls(line, style) == PlainLinkUrls(line, style), About(text, &style) + ", escaped");
 }
 

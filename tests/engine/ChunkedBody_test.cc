@@ -38,6 +38,7 @@ TEST(ChunkStarts, CutAtTheStartOfALineThatIsNotBlank) {
       {"CR then LF-ended blank", "a\r\n\r\nb", 1, {5}},
       {"blank lines passed over", "a\n\n \n\t\nb\n", 1, {7}},
       {"a NUL line is blank", std::string("a\n\0\nb", 5), 1, {4}},
+      {"and so is a line of controls and DEL", "a\n\f\x7F\x01\nb", 1, {6}},
       {"blank to the end", "a\n\n  \n", 1, {}},
       {"no cut inside a long line", "abcdefgh", 2, {}},
       {"inside a UTF-8 sequence", "\xC3\xA9\xC3\xA9\n\xE2\x82\xAC\n", 1, {5}},
@@ -167,22 +168,58 @@ TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
       longLine,
       longLine.substr(2) + "\nnext\n\nlast",
       "T\nhttp://a.org\nmailto:x@y\n  ftp://b  c\n<http://d>\n",
-      "\xEF\xBB\xBF" "T\n\xEF\xBB\xBF" "a\n\xEF\xBB\xBF\nb",
-      "T\n\xFF\xFE" "a\nb\n\xFE\xFF\nc",
-      std::string("\xFF\xFE" "T\0\n\0a\0\r\0\n\0b\0", 14),
+      "\xEF\xBB\xBF"
+      "T\n\xEF\xBB\xBF"
+      "a\n\xEF\xBB\xBF\nb",
+      "T\n\xFF\xFE"
+      "a\nb\n\xFE\xFF\nc",
+      std::string("\xFF\xFE"
+                  "T\0\n\0a\0\r\0\n\0b\0",
+                  14),
       "\n\n \n\n",
       " a\n  b\n   \n    c   d",
+      // Tab tables, leading spaces, controls and addresses ending in the
+      // text around them, each line a cut.
+      "T\tx\nname\tsize\tdate\n\tx\t\ty\n12345678\t\xC3\xA9\t\xF0\x9F\x98\x80\tz\n",
+      "T\n\f\nsection\n\x0C\n\x01\x7F\x1F line\n\x0B\n",
+      "T\nsee <https://www.gnu.org/licenses/>.\n(http://a.org/b_(c)) \"mailto:x@y.org\",\nhttp://.\n",
+      "T\nhttp://a.ftp://b.file://c\nnntp://n.wais://w.gopher://g\nhttp://x?a=1&b=2;\n",
   };
   for (const char* mode : kModes) {
     Mode(mode);
-    for (const std::string& text : texts) ExpectSamePages(text, "mode \"" + std::string(mode) + "\", text \"" + text + "\"");
+    for (const std::string& text : texts)
+      ExpectSamePages(text, "mode \"" + std::string(mode) + "\", text \"" + text + "\"");
   }
 }
 
 TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
-  const std::vector<std::string> pieces = {"\n",   "\r",        "\r\n", "\n\n", " ",    "  ", "\t", "a",
-                                           "bc",   "http://x.y", "<",    "&",    "\"",   "\xC3\xA9", "\xE2\x82",
-                                           "\xFF", std::string(1, '\0'), "mailto:a", "\xEF\xBB\xBF"};
+  const std::vector<std::string> pieces = {"\n",
+                                           "\r",
+                                           "\r\n",
+                                           "\n\n",
+                                           " ",
+                                           "  ",
+                                           "\t",
+                                           "a",
+                                           "bc",
+                                           "http://x.y",
+                                           "<",
+                                           "&",
+                                           "\"",
+                                           "\xC3\xA9",
+                                           "\xE2\x82",
+                                           "\xFF",
+                                           std::string(1, '\0'),
+                                           "mailto:a",
+                                           "\xEF\xBB\xBF",
+                                           "\f",
+                                           "\x7F",
+                                           ".",
+                                           ")",
+                                           "(",
+                                           ">",
+                                           "ftp://",
+                                           "\t\t"};
   std::mt19937 rng(20261216);
   for (int n = 0; n < 150; ++n) {
     Mode(kModes[rng() % std::size(kModes)]);
@@ -190,7 +227,8 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
     for (int k = static_cast<int>(rng() % 40); k > 0; --k) text += pieces[rng() % pieces.size()];
     const std::string whole = Page(text, Forced(1, 1));
     const size_t chunkBytes = 1 + rng() % 6;
-    ASSERT_EQ(Page(text, Forced(chunkBytes, 2 + rng() % 3)), whole) << "text \"" << text << "\", chunks of " << chunkBytes;
+    ASSERT_EQ(Page(text, Forced(chunkBytes, 2 + rng() % 3)), whole)
+        << "text \"" << text << "\", chunks of " << chunkBytes;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/VantrilStrings.h"
@@ -14,18 +15,28 @@
 inline std::u16string PlainHtmlEncode(std::u16string_view s) {
   std::u16string out;
   for (char16_t c : s) {
-    if (c == u'"') out += u"&quot;";
-    else if (c == u'&') out += u"&amp;";
-    else if (c == u'<') out += u"&lt;";
-    else if (c == u'>') out += u"&gt;";
-    else out += c;
+    if (c == u'"')
+      out += u"&quot;";
+    else if (c == u'&')
+      out += u"&amp;";
+    else if (c == u'<')
+      out += u"&lt;";
+    else if (c == u'>')
+      out += u"&gt;";
+    else
+      out += c;
   }
   return out;
 }
 
 inline std::u16string PlainSpacesToNbsp(std::u16string_view s) {
   std::u16string out;
-  for (size_t i = 0; i < s.size(); ++i) {
+  size_t i = 0;
+  if (!s.empty() && s[0] == u' ') {
+    out += u"&nbsp;";
+    i = 1;
+  }
+  for (; i < s.size(); ++i) {
     out += s[i];
     if (s[i] == u' ' && i + 1 < s.size() && s[i + 1] == u' ') {
       out += u"&nbsp;";
@@ -35,29 +46,108 @@ inline std::u16string PlainSpacesToNbsp(std::u16string_view s) {
   return out;
 }
 
-inline std::u16string PlainLinkScheme(std::u16string s, std::u16string_view scheme, const TLinkStyle& style) {
+// Where the links made so far lie in the text: from the first unit of their
+// opening tag to just after their "</a>".
+using TPlainLinks = std::vector<std::pair<size_t, size_t>>;
+
+// Links Scheme's addresses in s, in place, one after another: the address
+// runs to the first unit below 33, "<", ">" or '"', or the start of "&lt;",
+// "&gt;" or "&quot;"; then its last unit is dropped while the address is
+// longer than the scheme and that unit is one of ". , : ! ? ' * _ ~", a ";"
+// that does not end "&amp;", or a ")" with more ")" than "(" in the address.
+// A scheme found inside one of links is passed over to the link's end.
+inline std::u16string PlainLinkScheme(std::u16string s, std::u16string_view scheme, const TLinkStyle& style,
+                                      TPlainLinks& links) {
   const std::u16string open = CaseTag(u"<A HREF=\"", style.UpperCaseTags);
   const std::u16string close = style.NewWindow ? CaseTag(u"\" TARGET=\"_blank\">", style.UpperCaseTags) : u"\">";
-  int p = 1;
+  const auto stops = [&s](size_t i) {
+    const std::u16string_view rest = std::u16string_view(s).substr(i);
+    return s[i] < 33 || s[i] == u'<' || s[i] == u'>' || s[i] == u'"' || rest.starts_with(u"&lt;") ||
+           rest.starts_with(u"&gt;") || rest.starts_with(u"&quot;");
+  };
+  const auto count = [&s](size_t from, size_t to, char16_t c) {
+    size_t n = 0;
+    for (size_t i = from; i < to; ++i) n += s[i] == c;
+    return n;
+  };
+  size_t p = 0;
   for (;;) {
-    p = InStrFrom(p, s, scheme);
-    if (p == 0) return s;
-    s.insert(static_cast<size_t>(p - 1), open);
-    p += 9;
-    size_t end = static_cast<size_t>(p - 1);
-    while (end < s.size() && s[end] != u' ' && s[end] != u'<') ++end;
-    const std::u16string address = s.substr(static_cast<size_t>(p - 1), end - static_cast<size_t>(p - 1));
-    const std::u16string piece = close + address + CaseTag(u"</a>", style.UpperCaseTags);
-    s.insert(end, piece);
-    p = static_cast<int>(end + piece.size()) + 1;
+    p = s.find(scheme, p);
+    if (p == std::u16string::npos) return s;
+    bool inside = false;
+    for (const auto& [from, to] : links) {
+      if (from <= p && p < to) {
+        p = to;
+        inside = true;
+      }
+    }
+    if (inside) continue;
+    size_t end = p + scheme.size();
+    while (end < s.size() && !stops(end)) ++end;
+    while (end - p > scheme.size()) {
+      const char16_t c = s[end - 1];
+      if (std::u16string_view(u".,:!?'*_~").find(c) != std::u16string_view::npos ||
+          (c == u';' && !std::u16string_view(s).substr(p, end - p).ends_with(u"&amp;")) ||
+          (c == u')' && count(p, end, u')') > count(p, end, u'(')))
+        --end;
+      else
+        break;
+    }
+    const std::u16string address = s.substr(p, end - p);
+    const std::u16string link = open + address + close + address + CaseTag(u"</a>", style.UpperCaseTags);
+    s.replace(p, address.size(), link);
+    for (auto& [from, to] : links) {
+      if (from > p) {
+        from += link.size() - address.size();
+        to += link.size() - address.size();
+      }
+    }
+    links.emplace_back(p, p + link.size());
+    p += link.size();
   }
 }
 
+inline std::u16string PlainLinkScheme(std::u16string s, std::u16string_view scheme, const TLinkStyle& style) {
+  TPlainLinks links;
+  return PlainLinkScheme(std::move(s), scheme, style, links);
+}
+
 inline std::u16string PlainLinkUrls(std::u16string s, const TLinkStyle& style) {
-  for (const char16_t* scheme : {u"http://", u"https://", u"ftp://", u"gopher://", u"telnet://", u"wais://",
-                                 u"nntp://", u"mailto:", u"file://"})
-    s = PlainLinkScheme(std::move(s), scheme, style);
+  TPlainLinks links;
+  for (const char16_t* scheme :
+       {u"http://", u"https://", u"ftp://", u"gopher://", u"telnet://", u"wais://", u"nntp://", u"mailto:", u"file://"})
+    s = PlainLinkScheme(std::move(s), scheme, style, links);
   return s;
+}
+
+// NULs and the control characters but tab, LF and CR made spaces.
+inline std::u16string PlainControlsToSpaces(std::u16string s) {
+  for (char16_t& c : s) {
+    const bool control = c <= 0x08 || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+    if (control) c = u' ';
+  }
+  return s;
+}
+
+// Each tab to the next column that is a multiple of eight, a character
+// (a surrogate pair, or any other unit) a column.
+inline std::u16string PlainExpandTabs(std::u16string_view s) {
+  std::u16string out;
+  size_t column = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'\t') {
+      do {
+        out += u' ';
+        ++column;
+      } while (column % 8 != 0);
+      continue;
+    }
+    out += s[i];
+    const bool pair = s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+    if (pair) out += s[++i];
+    ++column;
+  }
+  return out;
 }
 
 // Lines as the rule says: cut at the first NUL, then split at CR LF, lone CR
@@ -84,8 +174,11 @@ inline std::optional<std::u16string> PlainDecodeUtf8(std::string_view s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3
-                                  : (b >= 0xF0 && b <= 0xF4)   ? 4 : 0;
+    const size_t len = b < 0x80                   ? 1
+                       : (b >= 0xC2 && b <= 0xDF) ? 2
+                       : (b >= 0xE0 && b <= 0xEF) ? 3
+                       : (b >= 0xF0 && b <= 0xF4) ? 4
+                                                  : 0;
     if (len == 0 || i + len > s.size()) return std::nullopt;
     char32_t cp = len == 1 ? b : b & (0x7F >> len);
     for (size_t k = 1; k < len; ++k) {

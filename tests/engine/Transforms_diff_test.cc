@@ -19,10 +19,11 @@ namespace {
 constexpr int kCases = 4000;
 
 const std::vector<std::u16string> kPieces = {
-    u"http://", u"https://", u"ftp://", u"gopher://", u"telnet://", u"wais://", u"nntp://", u"mailto:",
-    u"file://", u"http:/",   u"ttp://", u"http",    u"file:",     u":",       u"/",       u"//",
-    u" ",       u"  ",       u"   ",    u"<",       u">",         u"&",       u"\"",      u"a",
-    u"x.org",   u"\u00E9",   u"\U0001F600", u"\t", u"&lt;",      u"HTTP://"};
+    u"http://", u"https://", u"ftp://",  u"gopher://", u"telnet://", u"wais://", u"nntp://", u"mailto:", u"file://",
+    u"http:/",  u"ttp://",   u"http",    u"file:",     u":",         u"/",       u"//",      u" ",       u"  ",
+    u"   ",     u"<",        u">",       u"&",         u"\"",        u"a",       u"x.org",   u"\u00E9",  u"\U0001F600",
+    u"\t",      u"&lt;",     u"HTTP://", u"&gt;",      u"&quot;",    u"&amp;",   u".",       u",",       u")",
+    u"(",       u";",        u"'",       u"_",         u"\x0C",      u"\x7F",    u"\x01",    u"&nbsp;"};
 
 std::u16string RandomText(std::mt19937& rng) {
   std::u16string s;
@@ -54,23 +55,23 @@ TEST(TransformsDiff, MatchThePlainRulesOnRandomTexts) {
   }
 }
 
-TEST(TransformsDiff, NulsToSpacesMatchesTheLoop) {
+TEST(TransformsDiff, ControlsAndTabsMatchTheLoops) {
   std::mt19937 rng(7);
+  const char16_t units[] = {u'\0', u'\t', u'\n', u'\r', 0x0B, 0x0C, 0x1F, 0x7F, 0x80, u'a', u'\u00E9', 0xD83D, 0xDE00};
   for (int n = 0; n < kCases; ++n) {
     std::u16string s(rng() % 40, u'a');
-    for (auto& c : s) c = (rng() % 4 == 0) ? u'\0' : static_cast<char16_t>(u'a' + rng() % 3);
-    std::u16string plain = s;
-    for (auto& c : plain)
-      if (c == u'\0') c = u' ';
-    NulsToSpaces(s);
+    for (auto& c : s) c = units[rng() % std::size(units)];
+    ASSERT_EQ(ExpandTabs(s), PlainExpandTabs(s)) << U8(s);
+    const std::u16string plain = PlainControlsToSpaces(s);
+    ControlsToSpaces(s);
     ASSERT_EQ(s, plain);
   }
 }
 
 TEST(LinesDiff, SplittingMatchesTheRule) {
   // Long stretches without a break cross the eight-unit steps of the scan.
-  const std::vector<std::u16string> pieces = {u"\r", u"\n", u"\r\n", u"\n\r", u"a",
-                                              u"abcdefghij", u"\t", u"\u2028", std::u16string(1, u'\0')};
+  const std::vector<std::u16string> pieces = {
+      u"\r", u"\n", u"\r\n", u"\n\r", u"a", u"abcdefghij", u"\t", u"\u2028", std::u16string(1, u'\0')};
   std::mt19937 rng(3);
   for (int n = 0; n < kCases; ++n) {
     std::u16string text;
@@ -85,13 +86,15 @@ TEST(LinesDiff, SplittingMatchesTheRule) {
 }
 
 // Reads bytes with TTextFileLines and checks its lines against the whole
-// text decoded, its NULs made spaces, then split.
-void ExpectFileLinesAsSplit(const std::string& bytes, int n) {
-  std::u16string text = DecodeText(bytes);
-  NulsToSpaces(text);
+// text decoded, its controls made spaces, then split, and with expandTabs
+// its lines' tabs expanded.
+void ExpectFileLinesAsSplit(const std::string& bytes, int n, bool expandTabs) {
+  const std::u16string text = PlainControlsToSpaces(DecodeText(bytes));
   std::vector<std::u16string> expected, lines;
-  ForEachLine(text, [&](std::u16string_view line) { expected.emplace_back(line); });
-  TTextFileLines reader(bytes);
+  ForEachLine(text, [&](std::u16string_view line) {
+    expected.push_back(expandTabs ? PlainExpandTabs(line) : std::u16string(line));
+  });
+  TTextFileLines reader(bytes, expandTabs);
   std::u16string_view previous;
   for (std::u16string_view line; reader.Next(line);) {
     // The line before stays readable while the next is read.
@@ -108,29 +111,38 @@ TEST(LinesDiff, FileLinesMatchDecodingThenSplitting) {
   // Byte-order marks, breaks, NULs, ASCII runs, valid and invalid UTF-8 and
   // the bytes Windows-1252 maps apart.
   const std::vector<std::string> starts = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
-  const std::vector<std::string> pieces = {"\r", "\n", "\r\n", std::string(1, '\0'), "a", "abcdefghijk",
-                                           "\xC3\xA9", "\xF0\x9F\x98\x80", "\x80", "\x81", "\x9D\xFF", "\xE2\x82"};
+  const std::vector<std::string> pieces = {
+      "\r",      "\n",   "\r\n",     std::string(1, '\0'), "a",    "abcdefghijk", "\t",
+      "\x0C",    "\x7F", "\xC3\xA9", "\xF0\x9F\x98\x80",   "\x80", "\x81",        "\x9D\xFF",
+      "\xE2\x82"};
   std::mt19937 rng(5);
   for (int n = 0; n < kCases; ++n) {
     std::string bytes = starts[rng() % starts.size()];
     const int count = static_cast<int>(rng() % 14);
     // Half of the texts hold only valid UTF-8.
-    const size_t choices = (n % 2 == 0) ? pieces.size() : 8;
+    const size_t choices = (n % 2 == 0) ? pieces.size() : 11;
     for (int k = 0; k < count; ++k) bytes += pieces[rng() % choices];
-    ExpectFileLinesAsSplit(bytes, n);
+    ExpectFileLinesAsSplit(bytes, n, n % 3 != 0);
     if (HasFatalFailure()) return;
   }
 }
 
 TEST(LinesDiff, FileLinesAcrossLongStretchesMatchDecodingThenSplitting) {
   // Stretches without breaks or NULs longer than the reader looks ahead.
-  const std::vector<std::string> pieces = {"\r", "\n", "\r\n", std::string(1, '\0'), "\xC3\xA9",
-                                           std::string(30000, 'a'), std::string(70000, 'b'), std::string(140000, '\0')};
+  const std::vector<std::string> pieces = {"\r",
+                                           "\n",
+                                           "\r\n",
+                                           std::string(1, '\0'),
+                                           "\xC3\xA9",
+                                           "\t\x0C",
+                                           std::string(30000, 'a'),
+                                           std::string(70000, 'b'),
+                                           std::string(140000, '\0')};
   std::mt19937 rng(17);
   for (int n = 0; n < 100; ++n) {
     std::string bytes;
     for (int k = static_cast<int>(rng() % 9); k > 0; --k) bytes += pieces[rng() % pieces.size()];
-    ExpectFileLinesAsSplit(bytes, n);
+    ExpectFileLinesAsSplit(bytes, n, n % 2 == 0);
     if (HasFatalFailure()) return;
   }
 }
@@ -138,10 +150,20 @@ TEST(LinesDiff, FileLinesAcrossLongStretchesMatchDecodingThenSplitting) {
 TEST(DecodeUtf8Diff, MatchesTheByteByByteDecoder) {
   // Runs of ASCII of every length around the eight-byte steps, mixed with
   // valid, overlong, surrogate, too-high and cut-off sequences.
-  const std::vector<std::string> pieces = {"a",        "abcdefg",      "abcdefgh",     "abcdefghijklmnopq",
-                                           "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC0\xAF",
-                                           "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80",
-                                           "\xFF",     std::string(1, '\0')};
+  const std::vector<std::string> pieces = {"a",
+                                           "abcdefg",
+                                           "abcdefgh",
+                                           "abcdefghijklmnopq",
+                                           "\xC3\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xF0\x9F\x98\x80",
+                                           "\xC0\xAF",
+                                           "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80",
+                                           "\xE2\x82",
+                                           "\x80",
+                                           "\xFF",
+                                           std::string(1, '\0')};
   std::mt19937 rng(11);
   for (int n = 0; n < kCases; ++n) {
     std::string s;
@@ -157,8 +179,9 @@ TEST(DecodeUtf8Diff, MatchesTheByteByByteDecoder) {
 // shape whose address ends must be found without scanning to the end of the
 // line for every address.
 TEST(TransformsDiff, LinkUrlsOnSchemesWithoutSpacesMatchesTheRule) {
-  const std::vector<std::u16string> pieces = {u"http://", u"https://", u"ftp://", u"mailto:", u"file://",
-                                              u"nntp://", u"x.org/", u"a",       u"<",       u"&lt;"};
+  const std::vector<std::u16string> pieces = {u"http://", u"https://",  u"ftp://",    u"mailto:", u"file://",
+                                              u"nntp://", u"gopher://", u"telnet://", u"wais://", u"x.org/",
+                                              u"a",       u"<",         u"&lt;",      u".",       u")"};
   const TLinkStyle styles[] = {{true, false}, {false, true}};
   std::mt19937 rng(13);
   for (int n = 0; n < 300; ++n) {
