@@ -6,7 +6,7 @@ reads every page with an HTML parser, as a browser does.
 
 The tree: the licence texts of /usr/share/common-licenses, the copyright
 files of a few packages that every Debian 12 system has, the texts beside
-this script and the samples. Each page is checked against this script's own reading
+this script, a made-up text of random pieces, and the samples. Each page is checked against this script's own reading
 of its text file:
 
 - every link shows its own address, and each line holds exactly the links
@@ -25,8 +25,8 @@ fails.
 
 import argparse
 import codecs
-import html
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -104,8 +104,17 @@ def expected_line(line):
     return "".join(" " if c in CONTROLS else c for c in line).expandtabs(8)
 
 
+ESCAPES = {"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;"}
+
+
 def escape(s):
-    return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+    return re.sub('[&<>"]', lambda m: ESCAPES[m.group()], s)
+
+
+def unescape(s):
+    """Only the four escapes the page makes, each whole: what is left of a
+    cut one would read as its own characters."""
+    return re.sub("&(amp|lt|gt|quot);", lambda m: {v: k for k, v in ESCAPES.items()}[m.group()], s)
 
 
 def _address_end(e, start, taken):
@@ -156,7 +165,7 @@ def expected_links(line):
             end = _trimmed(e, p, _address_end(e, p, taken), scheme)
             taken.append((p, end))
             at = end
-    return [html.unescape(e[s:t]) for s, t in sorted(taken)]
+    return [unescape(e[s:t]) for s, t in sorted(taken)]
 
 
 # --- The page as a browser reads it ----------------------------------------
@@ -333,6 +342,24 @@ def check_page(name, lines, page_text, faults):
 
 # --- The tree and the run --------------------------------------------------
 
+# What the lines of the made-up text are strung together from: every scheme,
+# the characters that end or trim an address, escaped and unescaped, tabs,
+# spaces and control characters, and characters beyond ASCII.
+PIECES = SCHEMES + ["HTTP://", "a", "b.c", "x/y", "#", "=", "%20", "[", "]", "&", "&amp;", "&amp", "amp;", "&lt;",
+                    "&gt;", "&quot;", "<", ">", '"', "'", "(", ")", ";", ".", ",", ":", "!", "?", "*", "_", "~", " ",
+                    "  ", "\t", "\x01", "\x0b", "\x0c", "\x1b", "\x7f", "\u00a0", "\u00e9", "\U0001d518"]
+
+
+def write_pieces(path, count=1500, seed=20261217):
+    """A text of random lines made of PIECES, the same for every run: the
+    corners where addresses, escapes, tabs and spaces meet, which real texts
+    seldom reach."""
+    rng = random.Random(seed)
+    lines = ["Pieces"] + ["".join(rng.choice(PIECES) for _ in range(rng.randrange(25))) for _ in range(count)]
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 
 def gather_texts(tree):
     """Copies the texts into tree, each under a name of its own ending in
@@ -359,6 +386,7 @@ def gather_texts(tree):
         shutil.copyfile(f"/usr/share/doc/{p}/copyright", os.path.join(copyrights, p + ".txt"))
 
     shutil.copytree(os.path.join(HERE, "texts"), os.path.join(tree, "own"))
+    write_pieces(os.path.join(tree, "own", "pieces.txt"))
     shutil.copytree(os.path.join(HERE, "..", "..", "samples"), os.path.join(tree, "samples"),
                     ignore=lambda folder, names: [n for n in names if not n.endswith(".txt")])
     return count, len(found)
