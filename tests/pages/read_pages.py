@@ -6,8 +6,8 @@ reads every page with an HTML parser, as a browser does.
 
 The tree: the licence texts of /usr/share/common-licenses, the copyright
 files of a few packages that every Debian 12 system has, the texts beside
-this script, a made-up text of random pieces, and the samples. Each page is checked against this script's own reading
-of its text file:
+this script, a made-up text of random pieces, and the samples. Each page is
+checked against this script's own reading of its text file:
 
 - every link shows its own address, and each line holds exactly the links
   that the addresses of its text give, in order;
@@ -105,6 +105,7 @@ def expected_line(line):
 
 
 ESCAPES = {"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;"}
+UNESCAPES = {v: k for k, v in ESCAPES.items()}
 
 
 def escape(s):
@@ -114,7 +115,7 @@ def escape(s):
 def unescape(s):
     """Only the four escapes the page makes, each whole: what is left of a
     cut one would read as its own characters."""
-    return re.sub("&(amp|lt|gt|quot);", lambda m: {v: k for k, v in ESCAPES.items()}[m.group()], s)
+    return re.sub("&(amp|lt|gt|quot);", lambda m: UNESCAPES[m.group()], s)
 
 
 def _address_end(e, start, taken):
