@@ -29,13 +29,16 @@ cp "$here/samples/layout.txt" "$work/"
 cat > "$work/side.html" <<'EOF'
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><style>
-  body { margin: 0; background: #d8d8d8; font: 14px "DejaVu Sans", sans-serif; display: flex; gap: 12px; padding: 12px; }
+  body { margin: 0; padding: 12px; display: flex; gap: 12px;
+         background: #d8d8d8; font: 14px "DejaVu Sans", sans-serif; }
   figure { margin: 0; flex: 1; }
   figcaption { padding: 0 0 6px 2px; color: #333; }
   iframe { width: 100%; height: 430px; border: 1px solid #999; background: white; }
 </style></head><body>
-  <figure><figcaption>layout.txt, the plain text</figcaption><iframe src="layout.txt"></iframe></figure>
-  <figure><figcaption>layout.html, the page Quorvel writes (Font=DejaVu Sans Mono)</figcaption><iframe src="layout.html"></iframe></figure>
+  <figure><figcaption>layout.txt, the plain text</figcaption>
+    <iframe src="layout.txt"></iframe></figure>
+  <figure><figcaption>layout.html, the page Quorvel writes (Font=DejaVu Sans Mono)</figcaption>
+    <iframe src="layout.html"></iframe></figure>
 </body></html>
 EOF
 

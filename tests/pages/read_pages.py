@@ -439,7 +439,8 @@ def run_mode(program, work, label, settings, encoding, faults):
             continue
         check_page(name, lines, page_text, faults)
         pages += 1
-    print(f"{label}: {pages} pages read ({licences} licences, {copyrights} copyright files, our own texts and the samples)")
+    print(f"{label}: {pages} pages read ({licences} licences, {copyrights} copyright files, "
+          "our own texts and the samples)")
 
 
 def main():
