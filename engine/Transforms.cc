@@ -162,22 +162,26 @@ struct TSpan {
   size_t Start, End;
 };
 
-// The addresses that linking the schemes in found, one scheme after another,
-// links in S, in the order of the text. A scheme's text inside an address
-// linked already is no address, and an address ends where a link of an
-// earlier scheme starts, as it would at that link's "<": so these are the
-// links that inserting each scheme's links in turn makes, found in S alone.
-std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
+// The addresses that linking each of schemes (none empty, none holding a
+// "<") in turn links in S, in the order of the text. A scheme's text inside
+// an address linked already is no address, nor is one that runs into the
+// start of a link, and an address ends where a link of an earlier scheme
+// starts, as it would at that link's "<": so these are the links that
+// inserting each scheme's links in turn makes, found in S alone.
+template <typename Schemes>
+std::vector<TSpan> LinkedAddresses(std::u16string_view S, const Schemes& schemes) {
   std::vector<TSpan> linked, added, merged;
-  for (size_t k = 0; k < kSchemes.size(); ++k) {
-    if (!(found & (1u << k))) continue;
-    const std::u16string_view scheme = kSchemes[k];
+  for (const std::u16string_view scheme : schemes) {
     added.clear();
     size_t next = 0;  // the first link of an earlier scheme that ends after the search
     for (size_t at = FindScheme(S, scheme, 0); at != std::u16string_view::npos;) {
       while (next < linked.size() && linked[next].End <= at) ++next;
       if (next < linked.size() && linked[next].Start <= at) {
         at = FindScheme(S, scheme, linked[next].End);  // inside a link: the search goes on after it
+        continue;
+      }
+      if (next < linked.size() && at + scheme.size() > linked[next].Start) {
+        at = FindScheme(S, scheme, at + 1);
         continue;
       }
       const size_t limit = next < linked.size() ? linked[next].Start : S.size();
@@ -191,6 +195,14 @@ std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
     linked.swap(merged);
   }
   return linked;
+}
+
+// The schemes in found (bits of SchemesIn), in their order.
+std::vector<std::u16string_view> FoundSchemes(unsigned found) {
+  std::vector<std::u16string_view> schemes;
+  for (size_t k = 0; k < kSchemes.size(); ++k)
+    if (found & (1u << k)) schemes.push_back(kSchemes[k]);
+  return schemes;
 }
 
 // S with the addresses linked, into out; the pieces go to flush whenever out
@@ -278,12 +290,11 @@ std::u16string SpacesToNbsp(std::u16string_view S) {
 }
 
 void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
-  const auto k = static_cast<size_t>(std::find(kSchemes.begin(), kSchemes.end(), Scheme) - kSchemes.begin());
-  if (k == kSchemes.size()) {
+  if (Scheme.empty()) {
     out.append(S);
     return;
   }
-  AppendLinked(out, S, LinkedAddresses(S, SchemesIn(S) & (1u << k)), style, SIZE_MAX, [] {});
+  AppendLinked(out, S, LinkedAddresses(S, std::array{Scheme}), style, SIZE_MAX, [] {});
 }
 
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
@@ -301,7 +312,7 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
     out.append(S);
     return;
   }
-  const std::vector<TSpan> addresses = LinkedAddresses(S, found);
+  const std::vector<TSpan> addresses = LinkedAddresses(S, FoundSchemes(found));
   const TLinkTags tags(style);
   size_t size = S.size();
   for (const TSpan& a : addresses) size += tags.ExtraFor(a.End - a.Start);
@@ -323,7 +334,7 @@ void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pie
     return;
   }
   std::u16string piece;
-  AppendLinked(piece, S, LinkedAddresses(S, found), style, pieceSize, [&] {
+  AppendLinked(piece, S, LinkedAddresses(S, FoundSchemes(found)), style, pieceSize, [&] {
     sink(piece);
     piece.clear();
   });
