@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "common/LargeBuffer.h"
@@ -124,17 +125,23 @@ size_t AddressStop(std::u16string_view S, size_t from, size_t limit) {
 // its scheme, a last ". , : ! ? ' * _ ~", a ";" that does not end "&amp;"
 // and a ")" with more ")" than "(" in the address are dropped.
 size_t TrimmedEnd(std::u16string_view S, size_t start, size_t end, size_t schemeSize) {
-  const std::u16string_view address = S.substr(start, end - start);
-  // Counted once; a dropped ")" is counted off.
-  ptrdiff_t surplus =
-      std::count(address.begin(), address.end(), u')') - std::count(address.begin(), address.end(), u'(');
+  // The brackets are counted once, when a ")" ends the address; a dropped
+  // ")" is counted off.
+  std::optional<ptrdiff_t> surplus;
   while (end - start > schemeSize) {
     const char16_t c = S[end - 1];
-    const bool sentenceEnd = std::u16string_view(u".,:!?'*_~").find(c) != std::u16string_view::npos;
-    const bool semicolon = c == u';' && !S.substr(start, end - start).ends_with(u"&amp;");
-    const bool bracket = c == u')' && surplus > 0;
-    if (!sentenceEnd && !semicolon && !bracket) break;
-    if (bracket) --surplus;
+    if (c == u')') {
+      if (!surplus) {
+        const std::u16string_view address = S.substr(start, end - start);
+        surplus = std::count(address.begin(), address.end(), u')') - std::count(address.begin(), address.end(), u'(');
+      }
+      if (*surplus <= 0) break;
+      --*surplus;
+    } else if (c == u';') {
+      if (S.substr(start, end - start).ends_with(u"&amp;")) break;
+    } else if (std::u16string_view(u".,:!?'*_~").find(c) == std::u16string_view::npos) {
+      break;
+    }
     --end;
   }
   return end;
@@ -146,8 +153,6 @@ struct TLinkTags {
   explicit TLinkTags(const TLinkStyle& style)
       : Open(style.UpperCaseTags ? u"<A HREF=\"" : u"<a href=\""),
         Close(style.NewWindow ? (style.UpperCaseTags ? u"\" TARGET=\"_blank\">" : u"\" target=\"_blank\">") : u"\">") {}
-  // Units that linking an address of that length adds.
-  size_t ExtraFor(size_t length) const { return Open.size() + Close.size() + length + 4; }
   void AppendLink(std::u16string& out, std::u16string_view address) const {
     out.append(Open);
     out.append(address);
@@ -162,29 +167,61 @@ struct TSpan {
   size_t Start, End;
 };
 
-// The addresses that linking the schemes in found, one scheme after another,
-// links in S, in the order of the text. A scheme's text inside an address
-// linked already is no address, and an address ends where a link of an
-// earlier scheme starts, as it would at that link's "<": so these are the
-// links that inserting each scheme's links in turn makes, found in S alone.
+// Calls visit(start, end) for each address of scheme in S, in order, the
+// scheme linked alone.
+template <typename Visit>
+void VisitAddressesOf(std::u16string_view S, std::u16string_view scheme, const Visit& visit) {
+  for (size_t at = FindScheme(S, scheme, 0); at != std::u16string_view::npos;) {
+    const size_t end = TrimmedEnd(S, at, AddressStop(S, at + scheme.size(), S.size()), scheme.size());
+    visit(at, end);
+    at = FindScheme(S, scheme, end);
+  }
+}
+
+// The addresses that linking each scheme in found (bits of SchemesIn) in
+// turn links in S, in the order of the text. A scheme's text inside an
+// address linked already is no address, nor is one that runs into the start
+// of a link, and an address ends where a link of an earlier scheme starts,
+// as it would at that link's "<": so these are the links that inserting each
+// scheme's links in turn makes, found in S alone.
 std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
+  // Where each scheme's text stands, found in one pass from colon to colon.
+  std::array<std::vector<size_t>, kSchemes.size()> at;
+  for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
+    for (size_t k = 0; k < kSchemes.size(); ++k) {
+      const std::u16string_view scheme = kSchemes[k];
+      const size_t before = scheme.find(u':');
+      if ((found & (1u << k)) && colon >= before && S.substr(colon - before, scheme.size()) == scheme)
+        at[k].push_back(colon - before);
+    }
+  }
   std::vector<TSpan> linked, added, merged;
   for (size_t k = 0; k < kSchemes.size(); ++k) {
-    if (!(found & (1u << k))) continue;
     const std::u16string_view scheme = kSchemes[k];
+    const std::vector<size_t>& starts = at[k];
     added.clear();
     size_t next = 0;  // the first link of an earlier scheme that ends after the search
-    for (size_t at = FindScheme(S, scheme, 0); at != std::u16string_view::npos;) {
-      while (next < linked.size() && linked[next].End <= at) ++next;
-      if (next < linked.size() && linked[next].Start <= at) {
-        at = FindScheme(S, scheme, linked[next].End);  // inside a link: the search goes on after it
+    size_t j = 0;     // the next of the scheme's texts
+    const auto skipTo = [&](size_t from) {
+      while (j < starts.size() && starts[j] < from) ++j;
+    };
+    while (j < starts.size()) {
+      const size_t start = starts[j];
+      while (next < linked.size() && linked[next].End <= start) ++next;
+      if (next < linked.size() && linked[next].Start <= start) {
+        skipTo(linked[next].End);  // inside a link: the search goes on after it
+        continue;
+      }
+      if (next < linked.size() && start + scheme.size() > linked[next].Start) {
+        ++j;
         continue;
       }
       const size_t limit = next < linked.size() ? linked[next].Start : S.size();
-      const size_t end = TrimmedEnd(S, at, AddressStop(S, at + scheme.size(), limit), scheme.size());
-      added.push_back({at, end});
-      at = FindScheme(S, scheme, end);
+      const size_t end = TrimmedEnd(S, start, AddressStop(S, start + scheme.size(), limit), scheme.size());
+      added.push_back({start, end});
+      skipTo(end);
     }
+    if (added.empty()) continue;
     merged.clear();
     std::merge(linked.begin(), linked.end(), added.begin(), added.end(), std::back_inserter(merged),
                [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; });
@@ -193,19 +230,31 @@ std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
   return linked;
 }
 
-// S with the addresses linked, into out; the pieces go to flush whenever out
-// has grown past pieceSize (never, by default).
-template <typename Flush>
-void AppendLinked(std::u16string& out, std::u16string_view S, const std::vector<TSpan>& addresses,
-                  const TLinkStyle& style, size_t pieceSize, const Flush& flush) {
+// Calls visit(start, end) for each address that linking the schemes in
+// found (bits of SchemesIn) links in S, in the order of the text. One scheme
+// alone, as on most lines, is linked as it is found.
+template <typename Visit>
+void VisitAddresses(std::u16string_view S, unsigned found, const Visit& visit) {
+  if ((found & (found - 1)) == 0) {
+    VisitAddressesOf(S, kSchemes[static_cast<size_t>(std::countr_zero(found))], visit);
+    return;
+  }
+  for (const TSpan& a : LinkedAddresses(S, found)) visit(a.Start, a.End);
+}
+
+// S with the addresses that visitAddresses(visit) visits linked, into out;
+// the pieces go to flush whenever out has grown past pieceSize.
+template <typename VisitAll, typename Flush>
+void AppendLinked(std::u16string& out, std::u16string_view S, const VisitAll& visitAddresses, const TLinkStyle& style,
+                  size_t pieceSize, const Flush& flush) {
   const TLinkTags tags(style);
   size_t i = 0;
-  for (const TSpan& a : addresses) {
-    out.append(S.substr(i, a.Start - i));
-    tags.AppendLink(out, S.substr(a.Start, a.End - a.Start));
-    i = a.End;
+  visitAddresses([&](size_t start, size_t end) {
+    out.append(S.substr(i, start - i));
+    tags.AppendLink(out, S.substr(start, end - start));
+    i = end;
     if (out.size() >= pieceSize) flush();
-  }
+  });
   out.append(S.substr(i));
 }
 
@@ -278,12 +327,12 @@ std::u16string SpacesToNbsp(std::u16string_view S) {
 }
 
 void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
-  const auto k = static_cast<size_t>(std::find(kSchemes.begin(), kSchemes.end(), Scheme) - kSchemes.begin());
-  if (k == kSchemes.size()) {
+  if (Scheme.empty()) {
     out.append(S);
     return;
   }
-  AppendLinked(out, S, LinkedAddresses(S, SchemesIn(S) & (1u << k)), style, SIZE_MAX, [] {});
+  AppendLinked(
+      out, S, [&](const auto& visit) { VisitAddressesOf(S, Scheme, visit); }, style, SIZE_MAX, [] {});
 }
 
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {
@@ -301,12 +350,10 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
     out.append(S);
     return;
   }
-  const std::vector<TSpan> addresses = LinkedAddresses(S, found);
-  const TLinkTags tags(style);
-  size_t size = S.size();
-  for (const TSpan& a : addresses) size += tags.ExtraFor(a.End - a.Start);
-  ReserveLarge(out, size);
-  AppendLinked(out, S, addresses, style, SIZE_MAX, [] {});
+  // A long line gets room for its text first; the links grow it further.
+  ReserveLarge(out, S.size());
+  AppendLinked(
+      out, S, [&](const auto& visit) { VisitAddresses(S, found, visit); }, style, SIZE_MAX, [] {});
 }
 
 std::u16string LinkUrls(std::u16string_view S, const TLinkStyle& style) {
@@ -323,10 +370,12 @@ void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pie
     return;
   }
   std::u16string piece;
-  AppendLinked(piece, S, LinkedAddresses(S, found), style, pieceSize, [&] {
-    sink(piece);
-    piece.clear();
-  });
+  AppendLinked(
+      piece, S, [&](const auto& visit) { VisitAddresses(S, found, visit); }, style, pieceSize,
+      [&] {
+        sink(piece);
+        piece.clear();
+      });
   sink(piece);
 }
 

@@ -32,7 +32,7 @@ void AppendSpacesToNbsp(std::u16string& out, std::u16string_view S);
 // True when SpacesToNbsp changes S.
 bool HoldsSpacesToKeep(std::u16string_view S);
 
-// Every address that starts with Scheme (one of LinkUrls's) becomes a link
+// Every address that starts with Scheme (not empty, no "<" in it) becomes a link
 // showing itself. The address runs up to the first unit that is a space or
 // below it, "<", ">" or '"', or the start of "&lt;", "&gt;" or "&quot;";
 // then, while it is longer than its scheme, a last ". , : ! ? ' * _ ~", a

@@ -7,6 +7,7 @@
 // the converter knows, else a scheme taken from the input: a length byte,
 // then the scheme); the rest is the text, read as UTF-8 with NULs kept and
 // bytes that are no UTF-8 as the units U+DC80 to U+DCFF.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,9 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scheme = kSchemes[pick];
   } else {
     scheme = FromUtf8(input.Bytes(input.Byte()));
-    // An address ends at a space or "<": a scheme starting there would be an
-    // empty address found again and again.
-    if (scheme.empty() || scheme[0] == u' ' || scheme[0] == u'<') scheme = kSchemes[pick % 9];
+    // Schemes are made of letters, digits and a few signs; one holding the
+    // characters of tags could be found across a link's edge, which no
+    // scheme of an address can.
+    const auto schemeUnit = [](char16_t c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+             std::u16string_view(u":/.+-").find(c) != std::u16string_view::npos;
+    };
+    if (scheme.empty() || !std::all_of(scheme.begin(), scheme.end(), schemeUnit)) scheme = kSchemes[pick % 9];
   }
   const std::u16string text = FromUtf8(input.Rest());
   CheckEscaping(text);
