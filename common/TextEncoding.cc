@@ -128,3 +128,32 @@ std::string EncodeText(std::u16string_view text, TTextEncoding encoding) {
   }
   return {};
 }
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+void TUtf8PieceEncoder::Append(std::string& out, std::u16string_view piece) {
+  if (piece.empty()) return;
+  if (Held_) {
+    const char16_t pair[2] = {Held_, piece[0]};
+    const bool joined = IsLowSurrogate(piece[0]);
+    AppendUtf8Encoded(out, std::u16string_view(pair, joined ? 2 : 1));
+    if (joined) piece.remove_prefix(1);
+    Held_ = 0;
+  }
+  if (!piece.empty() && IsHighSurrogate(piece.back())) {
+    Held_ = piece.back();
+    piece.remove_suffix(1);
+  }
+  AppendUtf8Encoded(out, piece);
+}
+
+void TUtf8PieceEncoder::End(std::string& out) {
+  if (!Held_) return;
+  AppendUtf8Encoded(out, std::u16string_view(&Held_, 1));
+  Held_ = 0;
+}

@@ -39,3 +39,18 @@ std::string EncodeText(std::u16string_view text, TTextEncoding encoding);
 
 // Appends text as UTF-16 LE bytes, without a mark.
 void AppendUtf16LE(std::string& out, std::u16string_view text);
+
+// Encodes a text handed over in pieces as UTF-8, byte for byte as EncodeUtf8
+// encodes the whole text: a surrogate pair that two pieces part is still one
+// character, and a lone surrogate becomes U+FFFD.
+class TUtf8PieceEncoder {
+ public:
+  // Appends the piece's bytes to out; a high surrogate that ends the piece
+  // waits for the next one.
+  void Append(std::string& out, std::u16string_view piece);
+  // The end of the text: a high surrogate still waiting becomes U+FFFD.
+  void End(std::string& out);
+
+ private:
+  char16_t Held_ = 0;
+};
