@@ -136,12 +136,12 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
-void TUtf8PieceEncoder::Append(std::string& out, std::u16string_view piece) {
-  if (piece.empty()) return;
+char* TUtf8PieceEncoder::Encode(std::u16string_view piece, char* out) {
+  if (piece.empty()) return out;
   if (Held_) {
     const char16_t pair[2] = {Held_, piece[0]};
     const bool joined = IsLowSurrogate(piece[0]);
-    AppendUtf8Encoded(out, std::u16string_view(pair, joined ? 2 : 1));
+    out = EncodeUtf8Units(std::u16string_view(pair, joined ? 2 : 1), out);
     if (joined) piece.remove_prefix(1);
     Held_ = 0;
   }
@@ -149,11 +149,12 @@ void TUtf8PieceEncoder::Append(std::string& out, std::u16string_view piece) {
     Held_ = piece.back();
     piece.remove_suffix(1);
   }
-  AppendUtf8Encoded(out, piece);
+  return EncodeUtf8Units(piece, out);
 }
 
-void TUtf8PieceEncoder::End(std::string& out) {
-  if (!Held_) return;
-  AppendUtf8Encoded(out, std::u16string_view(&Held_, 1));
+char* TUtf8PieceEncoder::End(char* out) {
+  if (!Held_) return out;
+  out = EncodeUtf8Units(std::u16string_view(&Held_, 1), out);
   Held_ = 0;
+  return out;
 }

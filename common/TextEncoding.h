@@ -45,11 +45,14 @@ void AppendUtf16LE(std::string& out, std::u16string_view text);
 // character, and a lone surrogate becomes U+FFFD.
 class TUtf8PieceEncoder {
  public:
-  // Appends the piece's bytes to out; a high surrogate that ends the piece
-  // waits for the next one.
-  void Append(std::string& out, std::u16string_view piece);
-  // The end of the text: a high surrogate still waiting becomes U+FFFD.
-  void End(std::string& out);
+  // The room Encode needs for a piece of units code units.
+  static constexpr size_t Room(size_t units) { return 3 * units + 3; }
+  // Writes the piece's bytes into out (Room(piece.size()) bytes) and returns
+  // their end; a high surrogate that ends the piece waits for the next one.
+  char* Encode(std::u16string_view piece, char* out);
+  // The end of the text, into out (Room(0) bytes): a high surrogate still
+  // waiting becomes U+FFFD.
+  char* End(char* out);
 
  private:
   char16_t Held_ = 0;

@@ -135,12 +135,8 @@ void ForEachCodePoint(std::u16string_view s, Emit emit) {
 
 }  // namespace
 
-void AppendUtf8Encoded(std::string& out, std::u16string_view s) {
-  // Sized once for the longest form (three bytes a unit) and cut to what was
-  // written: one pass, with no check for room on the way.
-  const size_t at = out.size();
-  out.resize(at + 3 * s.size());
-  auto* p = reinterpret_cast<unsigned char*>(out.data() + at);
+char* EncodeUtf8Units(std::u16string_view s, char* out) {
+  auto* p = reinterpret_cast<unsigned char*>(out);
   const char16_t* in = s.data();
   const size_t n = s.size();
   size_t i = 0;
@@ -177,12 +173,13 @@ void AppendUtf8Encoded(std::string& out, std::u16string_view s) {
       *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
     }
   }
-  out.resize(static_cast<size_t>(reinterpret_cast<char*>(p) - out.data()));
+  return reinterpret_cast<char*>(p);
 }
 
 std::string EncodeUtf8(std::u16string_view s) {
-  std::string out;
-  AppendUtf8Encoded(out, s);
+  // Sized once for the longest form and cut to what was written.
+  std::string out(3 * s.size(), '\0');
+  out.resize(static_cast<size_t>(EncodeUtf8Units(s, out.data()) - out.data()));
   return out;
 }
 

@@ -80,21 +80,18 @@ class TPage {
   // Writes what is left: the page is complete.
   void Finish() {
     Flush();
-    if (!File_ || !Utf8_) return;
-    Bytes_.clear();
-    Utf8Encoder_.End(Bytes_);
-    if (!Bytes_.empty()) File_->Write(Bytes_);
+    if (File_ && Utf8_) WriteBytes(Utf8Encoder_.End(Room(0)));
   }
 
  private:
   void Write(std::u16string_view text) {
     if (Utf8_) {
-      // A large text is encoded a piece at a time, so the bytes need no
-      // buffer of its size; a pair the cut parts stays one character.
+      // A piece at a time, so the buffer is never larger than one piece
+      // needs, however large the text; a pair the cut parts stays one
+      // character.
       for (size_t at = 0; at < text.size(); at += kPiece) {
-        Bytes_.clear();
-        Utf8Encoder_.Append(Bytes_, text.substr(at, kPiece));
-        File_->Write(Bytes_);
+        const std::u16string_view piece = text.substr(at, kPiece);
+        WriteBytes(Utf8Encoder_.Encode(piece, Room(piece.size())));
       }
     } else if constexpr (std::endian::native == std::endian::little) {
       // The code units are already the file's bytes.
@@ -106,12 +103,24 @@ class TPage {
     }
   }
 
+  // The buffer, with room for the UTF-8 form of units code units; it grows
+  // only as far as the pieces of the page need, which is little for a small
+  // page.
+  char* Room(size_t units) {
+    if (Bytes_.size() < TUtf8PieceEncoder::Room(units)) Bytes_.resize(TUtf8PieceEncoder::Room(units));
+    return Bytes_.data();
+  }
+  // Writes the buffer's bytes up to end.
+  void WriteBytes(const char* end) {
+    File_->Write(std::string_view(Bytes_.data(), static_cast<size_t>(end - Bytes_.data())));
+  }
+
   static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
   TFileReplacement* File_;
   bool Utf8_;
   TUtf8PieceEncoder Utf8Encoder_;
-  std::string Bytes_;
+  std::string Bytes_;  // the bytes of a piece, when the code units are not
 };
 
 // A page written to its file in UTF-16 LE or UTF-8 after the encoding's

@@ -63,10 +63,14 @@ TEST(Utf8PieceEncoder, PiecesEncodeAsTheWholeText) {
       for (size_t j = i; j <= text.size(); ++j) {
         TUtf8PieceEncoder encoder;
         std::string out;
-        encoder.Append(out, std::u16string_view(text).substr(0, i));
-        encoder.Append(out, std::u16string_view(text).substr(i, j - i));
-        encoder.Append(out, std::u16string_view(text).substr(j));
-        encoder.End(out);
+        // Each piece into room of just the size it asks for.
+        const std::u16string_view whole(text);
+        for (std::u16string_view piece : {whole.substr(0, i), whole.substr(i, j - i), whole.substr(j)}) {
+          std::string room(TUtf8PieceEncoder::Room(piece.size()), '\0');
+          out.append(room.data(), encoder.Encode(piece, room.data()));
+        }
+        std::string room(TUtf8PieceEncoder::Room(0), '\0');
+        out.append(room.data(), encoder.End(room.data()));
         EXPECT_EQ(out, EncodeUtf8(text)) << "cut at " << i << " and " << j;
       }
     }

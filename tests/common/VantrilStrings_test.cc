@@ -77,9 +77,8 @@ TEST(Utf8, EncodesEachFormAndLoneSurrogatesAsReplacement) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeUtf8(c.text), c.bytes) << c.bytes;
-    std::string appended = "x";
-    AppendUtf8Encoded(appended, c.text);
-    EXPECT_EQ(appended, "x" + c.bytes);
+    std::string room(3 * c.text.size(), '\0');
+    EXPECT_EQ(std::string(room.data(), EncodeUtf8Units(c.text, room.data())), c.bytes);
   }
 }
 
