@@ -142,6 +142,9 @@ void PrintUsage() {
       "  --help     this text\n"
       "  --version  the version\n"
       "\n"
+      "Pages are written in UTF-16 with a byte-order mark. For UTF-8 pages (with the UTF-8 mark), add the line\n"
+      "PageEncoding=UTF-8 to the [Options] section of quorvel.Ini; remove it to go back.\n"
+      "\n"
       "Settings: %squorvel.Ini and %sMetaTags.txt\n"
       "More: man %s, and the help page %s\n",
       name.c_str(), name.c_str(), name.c_str(), settings.c_str(), settings.c_str(), name.c_str(),

@@ -128,3 +128,33 @@ std::string EncodeText(std::u16string_view text, TTextEncoding encoding) {
   }
   return {};
 }
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+char* TUtf8PieceEncoder::Encode(std::u16string_view piece, char* out) {
+  if (piece.empty()) return out;
+  if (Held_) {
+    const char16_t pair[2] = {Held_, piece[0]};
+    const bool joined = IsLowSurrogate(piece[0]);
+    out = EncodeUtf8Units(std::u16string_view(pair, joined ? 2 : 1), out);
+    if (joined) piece.remove_prefix(1);
+    Held_ = 0;
+  }
+  if (!piece.empty() && IsHighSurrogate(piece.back())) {
+    Held_ = piece.back();
+    piece.remove_suffix(1);
+  }
+  return EncodeUtf8Units(piece, out);
+}
+
+char* TUtf8PieceEncoder::End(char* out) {
+  if (!Held_) return out;
+  out = EncodeUtf8Units(std::u16string_view(&Held_, 1), out);
+  Held_ = 0;
+  return out;
+}

@@ -39,3 +39,21 @@ std::string EncodeText(std::u16string_view text, TTextEncoding encoding);
 
 // Appends text as UTF-16 LE bytes, without a mark.
 void AppendUtf16LE(std::string& out, std::u16string_view text);
+
+// Encodes a text handed over in pieces as UTF-8, byte for byte as EncodeUtf8
+// encodes the whole text: a surrogate pair that two pieces part is still one
+// character, and a lone surrogate becomes U+FFFD.
+class TUtf8PieceEncoder {
+ public:
+  // The room Encode needs for a piece of units code units.
+  static constexpr size_t Room(size_t units) { return 3 * units + 3; }
+  // Writes the piece's bytes into out (Room(piece.size()) bytes) and returns
+  // their end; a high surrogate that ends the piece waits for the next one.
+  char* Encode(std::u16string_view piece, char* out);
+  // The end of the text, into out (Room(0) bytes): a high surrogate still
+  // waiting becomes U+FFFD.
+  char* End(char* out);
+
+ private:
+  char16_t Held_ = 0;
+};

@@ -133,10 +133,51 @@ void ForEachCodePoint(std::u16string_view s, Emit emit) {
 
 }  // namespace
 
+char* EncodeUtf8Units(std::u16string_view s, char* out) {
+  auto* p = reinterpret_cast<unsigned char*>(out);
+  const char16_t* in = s.data();
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    // ASCII, four units at a time while it lasts.
+    while (i + 4 <= n) {
+      uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0xFF80FF80FF80FF80ull) break;
+      p[0] = static_cast<unsigned char>(in[i]);
+      p[1] = static_cast<unsigned char>(in[i + 1]);
+      p[2] = static_cast<unsigned char>(in[i + 2]);
+      p[3] = static_cast<unsigned char>(in[i + 3]);
+      p += 4;
+      i += 4;
+    }
+    if (i == n) break;
+    const char32_t c = in[i++];
+    if (c < 0x80) {
+      *p++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i < n && in[i] >= 0xDC00 && in[i] <= 0xDFFF) {
+      const char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (in[i++] - 0xDC00);
+      *p++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+      const char32_t cp = c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;  // a lone surrogate
+      *p++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return reinterpret_cast<char*>(p);
+}
+
 std::string EncodeUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  ForEachCodePoint(s, [&](char32_t cp, bool lone) { AppendUtf8(out, lone ? 0xFFFD : cp); });
+  // Sized once for the longest form and cut to what was written.
+  std::string out(3 * s.size(), '\0');
+  out.resize(static_cast<size_t>(EncodeUtf8Units(s, out.data()) - out.data()));
   return out;
 }
 

@@ -31,6 +31,9 @@ void AppendUtf8Or(std::u16string& out, std::string_view s, const char16_t (&high
 bool IsStrictUtf8(std::string_view s);
 // UTF-8 encoding of well-formed text; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view s);
+// The same in one pass into room the caller gives (three bytes a unit is
+// always enough); the end of what was written.
+char* EncodeUtf8Units(std::u16string_view s, char* out);
 // Appends the UTF-16 form of one code point.
 void AppendCodePoint(std::u16string& out, char32_t cp);
 

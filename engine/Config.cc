@@ -49,6 +49,12 @@ std::u16string Read(const TIniFile& ini, const TTextKey& key) {
   return ini.ReadString(kSection, key.Name, key.Default);
 }
 
+// The encoding a PageEncoding value names: UTF-8 for "UTF-8" in any letter
+// case, UTF-16 LE for anything else, an empty value included.
+TTextEncoding PageEncodingNamed(std::u16string_view value) {
+  return SameTextAscii(value, u"UTF-8") ? TTextEncoding::Utf8 : TTextEncoding::Utf16LE;
+}
+
 constexpr std::u16string_view kSettingsFile = u"quorvel.Ini", kMetaTagsFile = u"MetaTags.txt";
 
 }  // namespace
@@ -93,6 +99,7 @@ void TConfig::LoadSettings() {
   ConversionMacro = Read(ini, Keys::ConversionMacro);
   TemplateFileName = Read(ini, Keys::TemplateFileName);
   TitleSize = Read(ini, Keys::TitleSize);
+  PageEncoding = PageEncodingNamed(Read(ini, Keys::PageEncoding));
   LoadTextFile(MetaTagsFileName(), MetaTags);
 }
 

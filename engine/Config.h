@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/TextEncoding.h"
 #include "platform/Font.h"
 
 // The folder of the installed help page ("/usr/share/doc/quorvel/"); empty
@@ -57,6 +58,10 @@ inline constexpr TTextKey Font{u"Font", u"Tahoma"};  // the face; an empty value
 inline constexpr TTextKey ConversionMacro{u"ConversionMacro", u""};
 inline constexpr TTextKey TemplateFileName{u"TemplateFileName", u""};
 inline constexpr TTextKey TitleSize{u"TitleSize", u"H4"};
+// How pages are written: "UTF-8" in any letter case for UTF-8, any other
+// value UTF-16 LE. Read only: the window does not show it and never writes
+// it, so a value set by hand stays as it was.
+inline constexpr TTextKey PageEncoding{u"PageEncoding", u""};
 // Written with the font and never read: each run starts with TFont's own.
 inline constexpr std::u16string_view FontStyle = u"FontStyle";
 inline constexpr std::u16string_view FontColor = u"FontColor";
@@ -86,13 +91,16 @@ class TConfig {
   std::u16string MetaTags;
   std::u16string TitleSize;
   uint16_t Formatting = 0;
+  TTextEncoding PageEncoding = TTextEncoding::Utf16LE;  // Utf16LE or Utf8, each with its mark
 
   // Creates the font, sets AppDir to programDir (by default the running
   // program's folder) and loads the settings.
   void Initialize(std::u16string programDir = {});
   void LoadSettings();
-  // Raises ESettingsFileError when a key cannot be written (earlier keys stay
-  // written) and the file-creation error when MetaTags.txt cannot be.
+  // Writes every key but PageEncoding, which keeps its line as it is, and
+  // MetaTags.txt. Raises ESettingsFileError when a key cannot be written
+  // (earlier keys stay written) and the file-creation error when
+  // MetaTags.txt cannot be.
   void SaveSettings();
 
   static std::u16string SettingsFileName();  // SettingsFolderFor(AppDir) + "quorvel.Ini"

@@ -31,11 +31,14 @@ TQuorvel::~TQuorvel() { AppConfig.reset(); }
 namespace {
 
 // Collects the lines of a page, each followed by CR LF. With a file, the
-// collected text goes out to it in pieces as it grows, so a page of any size
-// needs only a small buffer.
+// collected text goes out to it in pieces as it grows, in the page's
+// encoding (UTF-16 LE or UTF-8), so a page of any size needs only a small
+// buffer.
 class TPage {
  public:
-  explicit TPage(std::u16string& text, TFileReplacement* file = nullptr) : Text_(text), File_(file) {
+  explicit TPage(std::u16string& text, TFileReplacement* file = nullptr,
+                 TTextEncoding encoding = TTextEncoding::Utf16LE)
+      : Text_(text), File_(file), Utf8_(encoding == TTextEncoding::Utf8) {
     if (File_) Text_.reserve(kPiece + kPiece / 4);
   }
   // Adds a line made of the parts, one after the other. To a file, a large
@@ -74,10 +77,23 @@ class TPage {
     Write(Text_);
     Text_.clear();
   }
+  // Writes what is left: the page is complete.
+  void Finish() {
+    Flush();
+    if (File_ && Utf8_) WriteBytes(Utf8Encoder_.End(Room(0)));
+  }
 
  private:
   void Write(std::u16string_view text) {
-    if constexpr (std::endian::native == std::endian::little) {
+    if (Utf8_) {
+      // A piece at a time, so the buffer is never larger than one piece
+      // needs, however large the text; a pair the cut parts stays one
+      // character.
+      for (size_t at = 0; at < text.size(); at += kPiece) {
+        const std::u16string_view piece = text.substr(at, kPiece);
+        WriteBytes(Utf8Encoder_.Encode(piece, Room(piece.size())));
+      }
+    } else if constexpr (std::endian::native == std::endian::little) {
       // The code units are already the file's bytes.
       File_->Write(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     } else {
@@ -87,29 +103,44 @@ class TPage {
     }
   }
 
+  // The buffer, with room for the UTF-8 form of units code units; it grows
+  // only as far as the pieces of the page need, which is little for a small
+  // page.
+  char* Room(size_t units) {
+    if (Bytes_.size() < TUtf8PieceEncoder::Room(units)) Bytes_.resize(TUtf8PieceEncoder::Room(units));
+    return Bytes_.data();
+  }
+  // Writes the buffer's bytes up to end.
+  void WriteBytes(const char* end) {
+    File_->Write(std::string_view(Bytes_.data(), static_cast<size_t>(end - Bytes_.data())));
+  }
+
   static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
   TFileReplacement* File_;
-  std::string Bytes_;
+  bool Utf8_;
+  TUtf8PieceEncoder Utf8Encoder_;
+  std::string Bytes_;  // the bytes of a piece, when the code units are not
 };
 
-// A page written to its file in UTF-16 after a byte-order mark. The file
-// takes the place of an existing one only when the replacement Finish hands
-// over is committed; a link at the page's name gives way to the page, so a
-// page is never written to wherever a link leads.
+// A page written to its file in UTF-16 LE or UTF-8 after the encoding's
+// byte-order mark. The file takes the place of an existing one only when the
+// replacement Finish hands over is committed; a link at the page's name gives
+// way to the page, so a page is never written to wherever a link leads.
 class TPageFile {
  public:
-  explicit TPageFile(const std::u16string& fileName)
-      : File_(std::make_unique<TFileReplacement>(fileName, TAtLink::Replace)), Page_(Buffer_, File_.get()) {}
+  TPageFile(const std::u16string& fileName, TTextEncoding encoding)
+      : File_(std::make_unique<TFileReplacement>(fileName, TAtLink::Replace)), Page_(Buffer_, File_.get(), encoding) {}
   TPage& Page() { return Page_; }
   // The whole page written, not yet in place.
   std::unique_ptr<TFileReplacement> Finish() {
-    Page_.Flush();
+    Page_.Finish();
     return std::move(File_);
   }
 
  private:
   std::unique_ptr<TFileReplacement> File_;
+  // U+FEFF, which either encoding writes as its mark.
   std::u16string Buffer_ = std::u16string(1, u'\uFEFF');
   TPage Page_;
 };
@@ -359,7 +390,7 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
 // title, the body in the chosen colors and font, and the credit line.
 std::unique_ptr<TFileReplacement> WriteFramePage(const std::u16string& fileName, const TConfig& config,
                                                  const TPageStyle& style, const TFirstLine& first, TBodyLines& lines) {
-  TPageFile file(fileName);
+  TPageFile file(fileName, config.PageEncoding);
   TPage& page = file.Page();
   page.Line(style.Tag(u"<HTML>"));
   page.Line(style.Tag(u"  <HEAD>"));
@@ -406,7 +437,7 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const std::u16string& fileNa
   const bool haveTemplate = FileExists(config.TemplateFileName);
   std::u16string templateText;
   if (haveTemplate) LoadTextFile(config.TemplateFileName, templateText);
-  TPageFile file(fileName);
+  TPageFile file(fileName, config.PageEncoding);
   TPage& page = file.Page();
   const std::u16string_view placeholder = config.ConversionMacro;
   if (!haveTemplate) {

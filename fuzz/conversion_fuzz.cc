@@ -10,7 +10,11 @@
 //   the body that frame mode writes between its "<BODY>" line and its
 //   credit line, split into lines again;
 // - rendered in tiny chunks on two workers, it is the same page byte for
-//   byte.
+//   byte;
+// - written in UTF-8 instead, it starts with the UTF-8 mark EF BB BF, is
+//   valid UTF-8 and holds the same text, each lone surrogate as U+FFFD, in
+//   frame and in template mode; rendered in chunks, it is the same page
+//   byte for byte too.
 //
 // Input: an option byte (Preformat, FirstLineTitle, UpperCaseTags,
 // LinksInNewWindow, UseColors, DefaultFont, QuorvelHyperlink, template
@@ -115,6 +119,30 @@ std::u16string Filled(std::u16string_view templateText, std::u16string_view plac
 
 std::u16string Tag(std::u16string_view tag, bool upper) { return CaseTag(tag, upper); }
 
+// The text with each lone surrogate as U+FFFD, as UTF-8 holds it.
+std::u16string WithoutLoneSurrogates(std::u16string_view text) {
+  std::u16string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF, low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
+    if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF)
+      ++i;
+    else if (high || low)
+      out[i] = u'\uFFFD';
+  }
+  return out;
+}
+
+// Checks that a UTF-8 page holds text, the text of the UTF-16 page.
+void CheckUtf8Page(const std::optional<std::string>& page, std::u16string_view text, const std::string& about) {
+  FUZZ_CHECK(page.has_value(), about + ": no UTF-8 page");
+  FUZZ_CHECK(page->starts_with("\xEF\xBB\xBF"),
+             about + ": UTF-8 page starts \"" + ShownBytes(page->substr(0, 8)) + "\"");
+  const std::optional<std::u16string> decoded = DecodeUtf8Strict(std::string_view(*page).substr(3));
+  FUZZ_CHECK(decoded.has_value(), about + ": UTF-8 page is not valid UTF-8: \"" + ShownBytes(*page) + "\"");
+  const std::u16string expected = WithoutLoneSurrogates(text);
+  FUZZ_CHECK(*decoded == expected, about + ": UTF-8 page\n" + Shown(*decoded) + "\ninstead of\n" + Shown(expected));
+}
+
 struct TSetUp {
   TFolder Folder;
   std::unique_ptr<TQuorvel> Quorvel;
@@ -133,6 +161,16 @@ std::optional<std::string> Convert(const TSetUp& s) {
   std::remove(page.c_str());
   s.Quorvel->ConvertTextFileToHtmlFile(FromUtf8(s.Folder.File("text.txt")), FromUtf8(page));
   return ReadPage(page);
+}
+
+// The same in UTF-8, and rendered in chunks of the size given.
+std::optional<std::string> ConvertToUtf8(const TSetUp& s, size_t chunkBytes = 0) {
+  AppConfig->PageEncoding = TTextEncoding::Utf8;
+  if (chunkBytes) Chunking() = TChunking{0, chunkBytes, 2};
+  std::optional<std::string> page = Convert(s);
+  Chunking() = TChunking();
+  AppConfig->PageEncoding = TTextEncoding::Utf16LE;
+  return page;
 }
 
 }  // namespace
@@ -181,11 +219,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<std::string> frame = Convert(s);
   FUZZ_CHECK(frame.has_value() == hasLines, about + (hasLines ? ": no page" : ": a page without lines"));
   // The same conversion with a chunk at nearly every line.
-  Chunking() = TChunking{0, size_t{1} + (more >> 3), 2};
+  const size_t chunkBytes = size_t{1} + (more >> 3);
+  Chunking() = TChunking{0, chunkBytes, 2};
   const std::optional<std::string> chunked = Convert(s);
   Chunking() = TChunking();
   FUZZ_CHECK(chunked == frame, about + ": chunked page\n" + Shown(Utf16Le(chunked.value_or(""))) + "\ninstead of\n" +
                                    Shown(Utf16Le(frame.value_or(""))));
+  const std::optional<std::string> frame8 = ConvertToUtf8(s), chunked8 = ConvertToUtf8(s, chunkBytes);
+  FUZZ_CHECK(chunked8 == frame8, about + ": chunked UTF-8 page\n" + ShownBytes(chunked8.value_or("")) +
+                                     "\ninstead of\n" + ShownBytes(frame8.value_or("")));
+  FUZZ_CHECK(frame8.has_value() == frame.has_value(), about + ": a page in only one encoding");
   if (!frame) {
     if (templateMode) {
       C.ConversionMacro = placeholder;
@@ -197,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              about + ": page starts \"" + ShownBytes(frame->substr(0, 8)) + "\", " + std::to_string(frame->size()) +
                  " bytes");
   const std::u16string frameText = Utf16Le(*frame).substr(1);
+  CheckUtf8Page(frame8, frameText, about);
   const auto lines = CrLfLines(frameText);
   FUZZ_CHECK(lines.has_value(), about + ": page not in CR LF lines:\n" + Shown(frameText));
   FUZZ_CHECK(frameText.starts_with(Tag(u"<HTML>\r\n", upper)) && frameText.ends_with(Tag(u"</HTML>\r\n", upper)),
@@ -226,5 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string expected = NormalizeText(haveTemplate ? Filled(templateText, placeholder, body) : body);
   if (!C.DefaultFont) expected += Tag(u"    </FONT>\r\n", upper);
   FUZZ_CHECK(pageText == expected, aboutTemplate + ": page\n" + Shown(pageText) + "\ninstead of\n" + Shown(expected));
+  CheckUtf8Page(ConvertToUtf8(s), pageText, aboutTemplate);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -89,6 +90,28 @@ std::string ReadPage(const std::filesystem::path& file) {
     text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
   return ToUtf8(text);
+}
+
+std::u16string PageText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    const std::optional<std::u16string> text = DecodeUtf8Strict(bytes.substr(3));
+    EXPECT_TRUE(text.has_value()) << "a UTF-8 page holds only valid UTF-8";
+    return text.value_or(u"");
+  }
+  EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << "a page begins with a mark";
+  EXPECT_EQ(bytes.size() % 2, 0u) << "a UTF-16 page holds whole units";
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF, low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      ++i;
+    else if (high || low)
+      text[i] = u'\uFFFD';
+  }
+  return text;
 }
 
 std::u16string U16(std::string_view utf8) { return FromUtf8(utf8); }

@@ -39,6 +39,11 @@ std::string ReadBytes(const std::filesystem::path& file);
 // The text of a page written by the converter: UTF-16 LE after its mark,
 // returned as UTF-8; fails the test when the mark is missing.
 std::string ReadPage(const std::filesystem::path& file);
+// The text of a page's bytes in either of the converter's encodings, UTF-16
+// LE or UTF-8 after its mark, as UTF-16. A lone surrogate of a UTF-16 page
+// comes as U+FFFD, as a UTF-8 page holds it, so that the two compare. Fails
+// the test without a mark, and for a UTF-8 page that is not valid UTF-8.
+std::u16string PageText(std::string_view bytes);
 
 // UTF-8 and UTF-16 for readable test tables.
 std::u16string U16(std::string_view utf8);

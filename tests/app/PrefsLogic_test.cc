@@ -306,6 +306,24 @@ TEST(PrefsLogic, CancelWritesNothingAndReloads) {
   }
 }
 
+// The window does not know the page encoding: OK keeps its line as it was
+// written by hand, before the window opened or while it was open, and
+// Restore Defaults does not touch it.
+TEST(PrefsLogic, OkKeepsThePageEncodingAsItIs) {
+  {
+    TWindow w("PageEncoding = \"utf-8\"\nColors=1\n");
+    w.Set(C::chkDefaults, true);
+    w.Logic.OkClicked();
+    EXPECT_EQ(ReadBytes(w.Ini()).rfind("[Options]\nPageEncoding = \"utf-8\"\nColors=0\n", 0), 0u);
+    EXPECT_EQ(AppConfig->PageEncoding, TTextEncoding::Utf8);
+  }
+  TWindow w;
+  WriteBytes(w.Ini(), "[Options]\nPageEncoding=UTF-8\n");
+  w.Logic.OkClicked();
+  const std::string saved = FirstRunSavedSettings(U8(w.Dir.Dir()));
+  EXPECT_EQ(ReadBytes(w.Ini()), "[Options]\nPageEncoding=UTF-8\n" + saved.substr(saved.find('\n') + 1));
+}
+
 TEST(PrefsLogic, SaveErrorIsShownAndTheWindowStays) {
   TWindow w;
   std::filesystem::create_directory(w.Ini());  // a folder where the settings file should be

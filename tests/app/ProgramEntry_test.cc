@@ -44,6 +44,22 @@ TEST_F(ProgramEntryTest, UsesItsOwnSettings) {
   EXPECT_NE(ReadPage(Work / "notes.html").find("<html>\r\n"), std::string::npos);
 }
 
+// Switched by hand in the settings file, as --help says: the pages of a
+// tree in UTF-8, and a rerun after switching back replaces them in UTF-16.
+TEST_F(ProgramEntryTest, WritesUtf8PagesWhenTheSettingsSaySo) {
+  Files({"docs/a.txt", "docs/sub/b.txt"});
+  WriteBytes(Work / "docs/a.txt", "caf\xC3\xA9");
+  Settings("PageEncoding=UTF-8\n");
+  ASSERT_EQ(Run({"docs"}).ExitCode, 0);
+  for (const char* page : {"docs/a.html", "docs/sub/b.html"})
+    EXPECT_TRUE(ReadBytes(Work / page).starts_with("\xEF\xBB\xBF<HTML>\r\n")) << page;
+  EXPECT_NE(ReadBytes(Work / "docs/a.html").find("<TITLE>caf\xC3\xA9</TITLE>"), std::string::npos);
+  Settings("");
+  const TProgramResult again = Run({"docs"});
+  EXPECT_EQ(again.ExitCode, 0) << again.Err;
+  EXPECT_NE(ReadPage(Work / "docs/a.html").find("<TITLE>caf\xC3\xA9</TITLE>"), std::string::npos);
+}
+
 TEST_F(ProgramEntryTest, ASourceThatNamesNothingIsAnErrorButAnEmptyPatternIsNot) {
   struct Case {
     const char* name;
@@ -79,6 +95,7 @@ TEST_F(ProgramEntryTest, HelpAndVersionUnlessAFileHasThatName) {
     EXPECT_EQ(r.ExitCode, 0) << option;
     EXPECT_EQ(r.Out.rfind("Usage: ", 0), 0u) << option << r.Out;
     EXPECT_NE(r.Out.find("quorvel.Ini"), std::string::npos) << option;
+    EXPECT_NE(r.Out.find("PageEncoding=UTF-8"), std::string::npos) << option;
     EXPECT_EQ(r.Err, "") << option;
   }
   const TProgramResult version = Run({"--version"});

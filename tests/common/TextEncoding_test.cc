@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/VantrilStrings.h"
 #include "tests/TempDir.h"
 
 using namespace std::string_literals;
@@ -45,4 +46,33 @@ TEST(EncodeText, EveryEncodingReadsBack) {
   const std::u16string text = u"line \u20AC \U0001F600\r\n";
   for (auto e : {TTextEncoding::Default, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
     EXPECT_EQ(DecodeText(EncodeText(text, e)), text);
+}
+
+// A text cut into three pieces anywhere, empty ones included, encodes as the
+// whole text does: a pair parted by a cut is one character, a surrogate
+// left alone at any end is U+FFFD.
+TEST(Utf8PieceEncoder, PiecesEncodeAsTheWholeText) {
+  const char16_t high = 0xD83D, low = 0xDE00;
+  const std::u16string texts[] = {
+      u"a\U0001F600b\u00E9",      std::u16string{high, low, high, low},
+      std::u16string{u'x', high}, std::u16string{low, u'x', high, high, low},
+      std::u16string{high},
+  };
+  for (const std::u16string& text : texts) {
+    for (size_t i = 0; i <= text.size(); ++i) {
+      for (size_t j = i; j <= text.size(); ++j) {
+        TUtf8PieceEncoder encoder;
+        std::string out;
+        // Each piece into room of just the size it asks for.
+        const std::u16string_view whole(text);
+        for (std::u16string_view piece : {whole.substr(0, i), whole.substr(i, j - i), whole.substr(j)}) {
+          std::string room(TUtf8PieceEncoder::Room(piece.size()), '\0');
+          out.append(room.data(), encoder.Encode(piece, room.data()));
+        }
+        std::string room(TUtf8PieceEncoder::Room(0), '\0');
+        out.append(room.data(), encoder.End(room.data()));
+        EXPECT_EQ(out, EncodeUtf8(text)) << "cut at " << i << " and " << j;
+      }
+    }
+  }
 }

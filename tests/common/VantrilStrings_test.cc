@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/TempDir.h"
 
 TEST(InStrFrom, FindsFromStartOneBased) {
@@ -50,8 +52,61 @@ TEST(Utf8, StrictDecodingRejectsMalformedForms) {
   EXPECT_EQ(DecodeUtf8Strict("a\xE2\x82\xAC" "b"), std::u16string(u"a\u20ACb"));
 }
 
-TEST(Utf8, LoneSurrogateEncodesAsReplacement) {
-  EXPECT_EQ(EncodeUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+TEST(Utf8, EncodesEachFormAndLoneSurrogatesAsReplacement) {
+  struct Case {
+    std::u16string text;
+    std::string bytes;
+  };
+  const char16_t high = 0xD800, low = 0xDC00;
+  const Case cases[] = {
+      {u"", ""},
+      {u"abc", "abc"},
+      {u"abcd", "abcd"},  // ends with a whole block of ASCII
+      {u"abcdefgh", "abcdefgh"},
+      {u"abc\u00E9", "abc\xC3\xA9"},
+      {u"abcd\u00E9wxyz", "abcd\xC3\xA9wxyz"},
+      {u"\u00E9wxyz", "\xC3\xA9wxyz"},
+      {u"\x7F\u0080\u07FF\u0800", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
+      {u"\uFEFF\uFFFF", "\xEF\xBB\xBF\xEF\xBF\xBF"},
+      {u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+      {std::u16string(1, high), "\xEF\xBF\xBD"},
+      {std::u16string(1, low), "\xEF\xBF\xBD"},
+      {u"abc" + std::u16string(1, high), "abc\xEF\xBF\xBD"},
+      {std::u16string{high, high, low}, "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {std::u16string{low, high, u'z'}, "\xEF\xBF\xBD\xEF\xBF\xBDz"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeUtf8(c.text), c.bytes) << c.bytes;
+    std::string room(3 * c.text.size(), '\0');
+    EXPECT_EQ(std::string(room.data(), EncodeUtf8Units(c.text, room.data())), c.bytes);
+  }
+}
+
+// Random texts, mostly ASCII with every other kind of unit among it, read
+// back by the strict decoder: the same text, each lone surrogate as U+FFFD.
+TEST(Utf8, EncodedTextsDecodeBack) {
+  std::mt19937 rng(20261217);
+  const char16_t kinds[][2] = {{0x20, 0x7F},     {0x80, 0x7FF},    {0x800, 0xD7FF},
+                               {0xD800, 0xDBFF}, {0xDC00, 0xDFFF}, {0xE000, 0xFFFF}};
+  for (int n = 0; n < 2000; ++n) {
+    std::u16string text;
+    for (int k = static_cast<int>(rng() % 24); k > 0; --k) {
+      const auto* kind = kinds[rng() % 3 ? 0 : rng() % std::size(kinds)];
+      text.push_back(static_cast<char16_t>(kind[0] + rng() % (kind[1] - kind[0] + 1)));
+    }
+    std::u16string expected;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      const bool pair =
+          c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+      if (pair) {
+        expected += text.substr(i++, 2);
+      } else {
+        expected += c >= 0xD800 && c <= 0xDFFF ? u'\uFFFD' : c;
+      }
+    }
+    EXPECT_EQ(DecodeUtf8Strict(EncodeUtf8(text)), expected) << n;
+  }
 }
 
 TEST(SameTextAscii, IgnoresAsciiCaseOnly) {

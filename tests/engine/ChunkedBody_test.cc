@@ -1,6 +1,6 @@
 // The body rendered in chunks on several threads against the body rendered
 // in one piece: the same page, byte for byte, for texts whose lines meet the
-// cuts in every way, under every option mode.
+// cuts in every way, under every option mode, in both page encodings.
 #include "engine/ChunkedBody.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +125,17 @@ const char* const kModes[] = {
     "ConversionMacro=%B%\nFormat=1\nDefaultFont=0\nTEMPLATE",
 };
 
+// The settings of the two page encodings.
+const char* const kEncodings[] = {"", "PageEncoding=UTF-8\n"};
+
 class ChunkedConversion : public ConverterTest {
  protected:
-  void Mode(std::string mode) {
-    WriteBytes(Dir / "t.html", "<html>\n%B%<hr>%B%\n</html>");
+  void Mode(std::string mode, const char* encoding = "") {
+    WriteBytes(Dir / "t.html", "<html>\n%B%<hr>%B% \xC3\xA9\n</html>");
     if (const size_t at = mode.find("TEMPLATE"); at != std::string::npos)
       mode.replace(at, 8, "TemplateFileName=" + (Dir / "t.html").string() + "\n");
-    Settings(mode);
+    Mode_ = mode;
+    Settings(mode + encoding);
   }
   // The page's bytes; empty when none was written.
   std::string Page(std::string_view text, const TChunking& chunking) {
@@ -141,19 +145,37 @@ class ChunkedConversion : public ConverterTest {
     Quorvel->ConvertTextFileToHtmlFile(Dir.U("in.txt"), Dir.U("out.html"));
     return std::filesystem::exists(Dir / "out.html") ? ReadBytes(Dir / "out.html") : std::string();
   }
-  // Checks the chunked pages of text against the page in one piece.
+  // Checks the chunked pages of text against the page in one piece, in
+  // each encoding, and the two encodings' pages against each other.
   void ExpectSamePages(std::string_view text, const std::string& about) {
-    const std::string whole = Page(text, Forced(1, 1));
-    for (size_t chunkBytes : {1, 2, 3, 7})
-      for (unsigned workers : {2u, 3u})
-        ASSERT_EQ(Page(text, Forced(chunkBytes, workers)), whole)
-            << about << ", chunks of " << chunkBytes << " bytes, " << workers << " workers";
+    std::string wholes[std::size(kEncodings)];
+    for (size_t e = 0; e < std::size(kEncodings); ++e) {
+      Settings(Mode_ + kEncodings[e]);
+      const std::string whole = wholes[e] = Page(text, Forced(1, 1));
+      for (size_t chunkBytes : {1, 2, 3, 7})
+        for (unsigned workers : {2u, 3u})
+          ASSERT_EQ(Page(text, Forced(chunkBytes, workers)), whole)
+              << about << ", " << kEncodings[e] << "chunks of " << chunkBytes << " bytes, " << workers << " workers";
+    }
+    ASSERT_EQ(wholes[0].empty(), wholes[1].empty()) << about;
+    if (!wholes[0].empty()) {
+      ASSERT_EQ(PageText(wholes[1]), PageText(wholes[0])) << about;
+    }
   }
+
+  std::string Mode_;
 };
 
 TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
   std::string longLine = "T\n";
   for (int k = 0; k < 200; ++k) longLine += "word http://x.org/a  b <&> ";
+  // Lines that go to the file in several pieces, cut inside surrogate pairs.
+  std::string longPairs = "T\n";
+  for (int line = 0; line < 3; ++line) {
+    longPairs += "x";
+    for (int k = 0; k < 50000; ++k) longPairs += "\xF0\x9F\x98\x80";
+    longPairs += "\n";
+  }
   const std::string texts[] = {
       "T\r\na\r\nb\r\n\r\nc\r\n",
       "T\ra\rb\r\rc\r",
@@ -167,15 +189,12 @@ TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
       "T\na\nb",
       longLine,
       longLine.substr(2) + "\nnext\n\nlast",
+      longPairs,
       "T\nhttp://a.org\nmailto:x@y\n  ftp://b  c\n<http://d>\n",
-      "\xEF\xBB\xBF"
-      "T\n\xEF\xBB\xBF"
-      "a\n\xEF\xBB\xBF\nb",
-      "T\n\xFF\xFE"
-      "a\nb\n\xFE\xFF\nc",
-      std::string("\xFF\xFE"
-                  "T\0\n\0a\0\r\0\n\0b\0",
-                  14),
+      "\xEF\xBB\xBF" "T\n\xEF\xBB\xBF" "a\n\xEF\xBB\xBF\nb",
+      "T\n\xFF\xFE" "a\nb\n\xFE\xFF\nc",
+      std::string("\xFF\xFE" "T\0\n\0a\0\r\0\n\0b\0", 14),
+      std::string("\xFF\xFET\0\n\0\x00\xD8\n\0\x3D\xD8\x00\xDE\n\0\x00\xDC", 18),  // lone surrogates, a pair
       "\n\n \n\n",
       " a\n  b\n   \n    c   d",
       // Tab tables, leading spaces, controls and addresses ending in the
@@ -222,7 +241,7 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
                                            "\t\t"};
   std::mt19937 rng(20261216);
   for (int n = 0; n < 150; ++n) {
-    Mode(kModes[rng() % std::size(kModes)]);
+    Mode(kModes[rng() % std::size(kModes)], kEncodings[n % 2]);
     std::string text;
     for (int k = static_cast<int>(rng() % 40); k > 0; --k) text += pieces[rng() % pieces.size()];
     const std::string whole = Page(text, Forced(1, 1));

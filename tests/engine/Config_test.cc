@@ -41,6 +41,7 @@ TEST_F(ConfigTest, FirstRunDefaults) {
   EXPECT_EQ(Config.VisitedColor, u"#663399");
   EXPECT_EQ(Config.MetaTags, u"");
   EXPECT_EQ(Config.ConversionMacro, u"");
+  EXPECT_EQ(Config.PageEncoding, TTextEncoding::Utf16LE);
 }
 
 TEST_F(ConfigTest, HandEditedValues) {
@@ -109,6 +110,48 @@ TEST_F(ConfigTest, SaveThenLoadRoundTrips) {
   EXPECT_EQ(again.ConversionMacro, u"%BODY%");
   EXPECT_EQ(again.MetaTags, Config.MetaTags);
   EXPECT_NE(ReadBytes(Dir / "quorvel.Ini").find("FontStyle=3\n"), std::string::npos);
+}
+
+TEST_F(ConfigTest, PageEncodingIsUtf8OnlyForThatName) {
+  struct Case {
+    const char* Line;
+    TTextEncoding Encoding;
+  };
+  const Case cases[] = {
+      {"", TTextEncoding::Utf16LE},  // no key
+      {"PageEncoding=UTF-8\n", TTextEncoding::Utf8},
+      {"pageencoding=utf-8\n", TTextEncoding::Utf8},
+      {"PageEncoding = 'Utf-8' \n", TTextEncoding::Utf8},  // blanks and quotes go, as for every value
+      {"PageEncoding=\n", TTextEncoding::Utf16LE},
+      {"PageEncoding=UTF8\n", TTextEncoding::Utf16LE},
+      {"PageEncoding=UTF-16\n", TTextEncoding::Utf16LE},
+      {"PageEncoding=UTF-8 BOM\n", TTextEncoding::Utf16LE},
+      {"PageEncoding=latin1\n", TTextEncoding::Utf16LE},
+  };
+  for (const Case& c : cases) {
+    WriteIni(c.Line);
+    Load();
+    EXPECT_EQ(Config.PageEncoding, c.Encoding) << c.Line;
+  }
+}
+
+// The key is set by hand only: a save neither writes nor changes it, also
+// when the file gained it after the settings were loaded.
+TEST_F(ConfigTest, SaveLeavesThePageEncodingLineAsItIs) {
+  WriteIni("Colors=1\n PageEncoding = 'utf-8' \nText=#123456\n");
+  Load();
+  Config.UseColors = false;
+  Config.SaveSettings();
+  const std::string saved = ReadBytes(Dir / "quorvel.Ini");
+  EXPECT_NE(saved.find("\nColors=0\n PageEncoding = 'utf-8' \nText=#123456\n"), std::string::npos) << saved;
+
+  WriteIni("Colors=1\n");
+  Load();
+  WriteBytes(Dir / "quorvel.Ini", ReadBytes(Dir / "quorvel.Ini") + "PageEncoding=UTF-8\n");
+  Config.SaveSettings();
+  TConfig again;
+  again.Initialize(Dir.Dir());
+  EXPECT_EQ(again.PageEncoding, TTextEncoding::Utf8);
 }
 
 TEST_F(ConfigTest, MetaTagsWithoutFinalBreakGainOne) {

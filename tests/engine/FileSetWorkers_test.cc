@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,10 +74,13 @@ const TSetCase kSetCases[] = {
 
 void PrintTo(const TSetCase& c, std::ostream* os) { *os << c.Name; }
 
-class FileSetWorkersTest : public FileSetTest, public ::testing::WithParamInterface<TSetCase> {};
+// A set and the settings of a page encoding.
+class FileSetWorkersTest : public FileSetTest,
+                           public ::testing::WithParamInterface<std::tuple<TSetCase, const char*>> {};
 
 TEST_P(FileSetWorkersTest, SameTreeAndErrorAsOneByOne) {
-  const TSetCase& c = GetParam();
+  const auto& [c, encoding] = GetParam();
+  Start(encoding);
   ExpectPooledAsOneByOne(
       [&] {
         for (const std::string& name : c.Files) MakeTree(Work.Path(), {name.c_str()});
@@ -94,8 +98,13 @@ TEST_P(FileSetWorkersTest, SameTreeAndErrorAsOneByOne) {
       });
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, FileSetWorkersTest, ::testing::ValuesIn(kSetCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Sets, FileSetWorkersTest,
+                         ::testing::Combine(::testing::ValuesIn(kSetCases),
+                                            ::testing::Values("", "PageEncoding=UTF-8\n")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (*std::get<1>(info.param) ? "InUtf8" : "");
+                         });
 
 }  // namespace
 

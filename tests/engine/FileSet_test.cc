@@ -242,6 +242,25 @@ TEST_F(FileSetTest, ReplacesOnlyAFileThatBeginsWithAMark) {
   }
 }
 
+// Pages in either encoding are Quorvel's own: a run replaces them whichever
+// encoding it writes.
+TEST_F(FileSetTest, PagesOfEitherEncodingAreReplacedOnARerun) {
+  Files({"d/a.txt", "d/sub/b.txt"});
+  const char* const encodings[] = {"PageEncoding=UTF-8\n", "", "PageEncoding=UTF-8\n"};
+  for (size_t run = 0; run < std::size(encodings); ++run) {
+    SCOPED_TRACE(run);
+    Start(encodings[run]);
+    const std::string text = "text \xC3\xA9 " + std::to_string(run);
+    WriteBytes(Work / "d/a.txt", text);
+    Convert("d", "d.html");
+    EXPECT_TRUE(Kept.Pages.empty());
+    const std::string page = ReadBytes(Work / "d/a.html");
+    EXPECT_EQ(page.starts_with("\xEF\xBB\xBF"), run != 1);
+    EXPECT_NE(U8(PageText(page)).find("<TITLE>" + text + "</TITLE>"), std::string::npos);
+    EXPECT_EQ(Tree(), (Paths{"d/", "d/a.txt", "d/a.html", "d/sub/", "d/sub/b.txt", "d/sub/b.html"}));
+  }
+}
+
 // Compressed changelogs in a tree of documentation get no page of
 // gibberish; a text in UTF-16, whose NULs are characters, still does.
 TEST_F(FileSetTest, RegressionBinaryFilesInASetArePassedOver) {

@@ -140,6 +140,67 @@ TEST_F(ConverterTest, OutputIsUtf16WithMark) {
   EXPECT_NE(bytes.find(std::string("<\0T\0I\0T\0L\0E\0>\0\xAC\x20", 16)), std::string::npos);
 }
 
+// Pages of the same text and settings in each encoding.
+class PageEncodingTest : public ConverterTest {
+ protected:
+  // The page's bytes; empty when none was written.
+  std::string PageBytes(const std::string& options, std::string_view text) {
+    Settings(options);
+    WriteBytes(Dir / "in.txt", text);
+    std::filesystem::remove(Dir / "out.html");
+    Quorvel->ConvertTextFileToHtmlFile(Dir.U("in.txt"), Dir.U("out.html"));
+    return std::filesystem::exists(Dir / "out.html") ? ReadBytes(Dir / "out.html") : std::string();
+  }
+};
+
+std::string Utf16LE(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
+// A UTF-8 page holds the text of the UTF-16 page, under every kind of
+// option, for texts in each encoding read, lone surrogates and lines long
+// enough to go to the file in pieces that part surrogate pairs.
+TEST_F(PageEncodingTest, Utf8PageHoldsTheTextOfTheUtf16Page) {
+  const char16_t high = 0xD83D, low = 0xDE00;
+  // A pair the placeholder parts, and non-ASCII text around it.
+  WriteBytes(Dir / "t.html", Utf16LE(u"<p>\u00E9 \U0001F600 " + std::u16string{high} + u"%B%" + low + u"</p>\n"));
+  const std::string tmpl = "ConversionMacro=%B%\nTemplateFileName=" + (Dir / "t.html").string() + "\n";
+  const std::string modes[] = {
+      "",
+      "Format=1\nFirstLineTitle=0\n",
+      "Preformat=1\n",
+      "Colors=1\nDefaultFont=0\nUpperCaseTags=0\nLinksInNewWindow=1\n",
+      tmpl,
+      tmpl + "FirstLineTitle=0\n",  // the body starts with the text: the pair is joined
+  };
+  std::string emoji;
+  for (int k = 0; k < 70000; ++k) emoji += "\xF0\x9F\x98\x80";
+  const std::string texts[] = {
+      "Notes  x\r\ncaf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 <&> http://x.org/\xC3\xA9\r\n\r\nend",
+      Utf16LE(std::u16string{low} + u"T\n" + high + u" a " + low + u"\nb " + high + low + u"\n" + high),
+      "caf\xE9 \x80\nna\xEFve",
+      "T" + emoji + "\nx" + emoji + "\n",
+  };
+  for (const std::string& mode : modes) {
+    for (size_t t = 0; t < std::size(texts); ++t) {
+      SCOPED_TRACE("mode \"" + mode + "\", text " + std::to_string(t));
+      const std::string utf16 = PageBytes(mode, texts[t]);
+      const std::string utf8 = PageBytes(mode + "PageEncoding=utf-8\n", texts[t]);
+      ASSERT_TRUE(utf16.starts_with("\xFF\xFE"));
+      ASSERT_TRUE(utf8.starts_with("\xEF\xBB\xBF"));
+      EXPECT_EQ(PageText(utf8), PageText(utf16));
+    }
+  }
+}
+
+TEST_F(PageEncodingTest, LoneSurrogateIsAReplacementCharacterOnlyInAUtf8Page) {
+  const std::string text = Utf16LE(u"T\n" + std::u16string{char16_t(0xD800)} + u"x");
+  EXPECT_NE(PageBytes("", text).find(std::string("\r\0\n\0\x00\xD8x\0<\0", 10)), std::string::npos);
+  EXPECT_NE(PageBytes("PageEncoding=UTF-8\n", text).find("\r\n\xEF\xBF\xBDx<BR>\r\n"), std::string::npos);
+}
+
 TEST_F(ConverterTest, UnreadableSourceRaisesAndWritesNothing) {
   Settings("");
   EXPECT_THROW(Quorvel->ConvertTextFileToHtmlFile(Dir.U("missing.txt"), Dir.U("out.html")), EFileOpenError);
