@@ -292,6 +292,30 @@ bool TFileReplacement::CommittedIdentity(uint64_t& device, uint64_t& inode) cons
   return Committed_;
 }
 
+TStandardOutput::TStandardOutput() = default;
+
+void TStandardOutput::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      throw StreamWriteError("standard output", err);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string ReadStandardInput() {
+  return ReadWhole(0, [](char* into, size_t room) {
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, into, room);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) throw FileOpenError("standard input", errno);
+    }
+  });
+}
+
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
   struct stat st;
   if (::stat(ToUtf8(fileName).c_str(), &st) != 0) return false;

@@ -250,6 +250,35 @@ void TFileReplacement::Commit() {
 // The name is looked up again on Windows.
 bool TFileReplacement::CommittedIdentity(uint64_t&, uint64_t&) const { return false; }
 
+// Standard output written in binary: CR LF stays as the page holds it.
+TStandardOutput::TStandardOutput() { ::_setmode(1, _O_BINARY); }
+
+void TStandardOutput::Write(std::string_view bytes) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    const DWORD ask = bytes.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(bytes.size());
+    DWORD n = 0;
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || !::WriteFile(out, bytes.data(), ask, &n, nullptr)) {
+      const std::string reason = LastErrorMessage();
+      throw StreamWriteError("standard output", reason.c_str());
+    }
+    bytes.remove_prefix(n);
+  }
+}
+
+std::string ReadStandardInput() {
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  return ReadWhole(0, [in](char* into, size_t room) {
+    DWORD n = 0;
+    const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) throw FileOpenError("standard input", "No standard input");
+    // The end of a pipe reads as a broken pipe.
+    if (!::ReadFile(in, into, ask, &n, nullptr) && ::GetLastError() != ERROR_BROKEN_PIPE)
+      throw FileOpenError("standard input", LastErrorMessage().c_str());
+    return static_cast<size_t>(n);
+  });
+}
+
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp) {
   if (fileName.empty()) return false;
   FileHandle file{OpenToLookAt(fileName)};

@@ -28,6 +28,24 @@ enum class TAtLink {
   Replace,       // the link itself gives way to the file, and what it led to stays as it is
 };
 
+// Where bytes go, one piece after another.
+class TByteSink {
+ public:
+  virtual ~TByteSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Standard output as a sink, in binary. Raises EStreamWriteError when the
+// system refuses a write (a closed pipe, a full disk).
+class TStandardOutput final : public TByteSink {
+ public:
+  TStandardOutput();
+  void Write(std::string_view bytes) override;
+};
+
+// All of standard input, in binary. Raises EFileOpenError when it cannot be read.
+std::string ReadStandardInput();
+
 // Writes a file in pieces, replacing it whole at Commit: the pieces go to a
 // new file beside it (unnamed until Commit where the system allows) that is
 // renamed over it, so the old file stays whole until the new one is
@@ -36,7 +54,7 @@ enum class TAtLink {
 // stands in for the unnamed one, its writer holds a lock on it, and the
 // first file made in a folder removes those that killed runs left there.
 // An existing file keeps its permissions.
-class TFileReplacement {
+class TFileReplacement final : public TByteSink {
  public:
   // Raises EFileCreateError when the file cannot be made.
   explicit TFileReplacement(const std::u16string& fileName, TAtLink atLink = TAtLink::WriteThrough);
@@ -45,7 +63,7 @@ class TFileReplacement {
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Raises EStreamWriteError.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) override;
   // Raises EStreamWriteError or EFileCreateError.
   void Commit();
   // After Commit: the volume and number of the file now in place, as StampOf

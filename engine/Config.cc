@@ -1,5 +1,7 @@
 #include "engine/Config.h"
 
+#include <algorithm>
+
 #include "common/FileBytes.h"
 #include "common/PathRules.h"
 #include "common/VantrilFile.h"
@@ -87,8 +89,25 @@ void TConfig::Initialize(std::u16string programDir) {
   LoadSettings();
 }
 
-void TConfig::LoadSettings() {
-  const TIniFile ini(SettingsFileName());
+std::vector<std::u16string_view> TConfig::KeyNames() {
+  std::vector<std::u16string_view> names{Keys::LastDir, Keys::LastTemplateFolderUsed};
+  for (const TFlagOption& option : kFlags) names.push_back(option.Key.Name);
+  for (const TColorOption& option : kColors) names.push_back(option.Key.Name);
+  for (const std::u16string_view name :
+       {Keys::Format.Name, Keys::FontSize.Name, Keys::Font.Name, Keys::ConversionMacro.Name,
+        Keys::TemplateFileName.Name, Keys::TitleSize.Name, Keys::PageEncoding.Name})
+    names.push_back(name);
+  return names;
+}
+
+bool TConfig::IsKeyName(std::u16string_view name) {
+  const auto names = KeyNames();
+  return std::any_of(names.begin(), names.end(), [name](std::u16string_view key) { return SameTextAscii(key, name); });
+}
+
+void TConfig::LoadSettings(const std::vector<std::pair<std::u16string, std::u16string>>& overrides) {
+  TIniFile ini(SettingsFileName());
+  ini.SetOverlay({std::u16string(kSection), overrides});
   LastConversionFolderUsed = ini.ReadString(kSection, Keys::LastDir, AppDir);
   LastTemplateFolderUsed = ini.ReadString(kSection, Keys::LastTemplateFolderUsed, LastConversionFolderUsed);
   for (const TFlagOption& option : kFlags) this->*option.Field = Read(ini, option.Key);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/TextEncoding.h"
 #include "platform/Font.h"
@@ -96,7 +99,13 @@ class TConfig {
   // Creates the font, sets AppDir to programDir (by default the running
   // program's folder) and loads the settings.
   void Initialize(std::u16string programDir = {});
-  void LoadSettings();
+  // Reads the settings file; each of overrides (KEY, VALUE) reads as if the
+  // file held that line, for this run only.
+  void LoadSettings(const std::vector<std::pair<std::u16string, std::u16string>>& overrides = {});
+  // The keys LoadSettings reads, in the order a new file lists them.
+  static std::vector<std::u16string_view> KeyNames();
+  // True for one of KeyNames, in any letter case.
+  static bool IsKeyName(std::u16string_view name);
   // Writes every key but PageEncoding, which keeps its line as it is, and
   // MetaTags.txt. Raises ESettingsFileError when a key cannot be written
   // (earlier keys stay written) and the file-creation error when
@@ -122,7 +131,6 @@ std::u16string InstalledProgramDir();
 // has no such folder (Windows), always programDir.
 std::u16string SettingsFolderFor(const std::u16string& programDir,
                                  const std::u16string& installedDir = InstalledProgramDir());
-
 
 // The one settings object, owned by the converter.
 extern std::unique_ptr<TConfig> AppConfig;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,29 +65,55 @@ struct TPageKey {
 };
 
 // A page written on a worker into its temporary; the driver commits it. A
-// kept page waits in line only to be told in its turn.
+// notice (a file kept or passed over) waits in line only to be told in its
+// turn.
 struct TPageJob : TPoolTask {
   std::u16string Source, Page;
   TPageKey Key;
   bool PassOverNonText = false;
-  bool Kept = false;
-  std::unique_ptr<TFileReplacement> File;  // null for a text without lines
+  std::function<void(TFileSetObserver&)> Notice;
+  std::unique_ptr<TFileReplacement> File;  // null when no page is written, Outcome telling why
+  TPageOutcome Outcome = TPageOutcome::Written;
   std::exception_ptr Error;
 
   void Run() override {
     File.reset();
     Error = nullptr;
     try {
-      File = Converter->WriteHtmlPage(Source, Page, PassOverNonText);
+      File = Converter->WriteHtmlPage(Source, Page, PassOverNonText, &Outcome);
     } catch (...) {
       Error = std::current_exception();
     }
   }
 };
 
+// An observer for a run that has none.
+class TUnobserved final : public TFileSetObserver {
+ public:
+  void Kept(const std::u16string&) override {}
+  void Written(const std::u16string&, const std::u16string&) override {}
+  void PassedOver(const std::u16string&, TPassReason) override {}
+  void Listing(const std::u16string&) override {}
+  void NothingMatches(const std::u16string&) override {}
+};
+
+TFileSetObserver& ObserverOf(const TFileSetOptions& options) {
+  static TUnobserved none;
+  return options.Observer ? *options.Observer : none;
+}
+
+// The reason a page not written gives.
+TPassReason ReasonFor(TPageOutcome outcome) {
+  return outcome == TPageOutcome::NoText ? TPassReason::NoText : TPassReason::NoLines;
+}
+
 // What one call of ConvertFiles keeps while it walks a tree.
 struct TRun {
   TFileSetOptions Options;
+  TFileSetObserver* Observer = nullptr;
+  // With Options.Update: the newest of the files every page is made from
+  // (the settings, the meta tags, the template), those that are there.
+  std::optional<TFileStamp> NewestInput;
   // The folder the run started from, every link resolved: a folder link is
   // followed only to a folder inside it.
   std::u16string Root;
@@ -139,23 +166,19 @@ void NoteCommitted(const TPageKey& key, TRun& run) {
   if (key.Kind == TPageKey::Unknown) run.LastUnknownCommit = run.Commits;
 }
 
-void TellKept(const std::u16string& page, const TRun& run) {
-  if (run.Options.Observer) run.Options.Observer->Kept(page);
-}
-
 // Writes a page that failed again, alone: the pages in flight after it may
 // have held what it lacked (room on the disk, open files), which a one-by-one
 // run would not have had in use. They are dropped, and written again after.
 void RetryAlone(TPageJob& failed, TRun& run) {
   for (const auto& later : run.Pending) {
-    if (later->Kept) continue;
+    if (later->Notice) continue;
     run.Pool->Wait(*later);
     later->File.reset();
   }
   failed.Run();
   if (failed.Error) return;
   for (const auto& later : run.Pending)
-    if (!later->Kept) run.Pool->Add(*later);
+    if (!later->Notice) run.Pool->Add(*later);
 }
 
 // Puts the oldest pending page in place; its error ends the run as the
@@ -163,23 +186,26 @@ void RetryAlone(TPageJob& failed, TRun& run) {
 void CommitOldest(TRun& run) {
   std::unique_ptr<TPageJob> job = std::move(run.Pending.front());
   run.Pending.pop_front();
-  if (job->Kept) {
-    TellKept(job->Page, run);
+  if (job->Notice) {
+    job->Notice(*run.Observer);
     return;
   }
   run.Pool->Wait(*job);
   if (job->Error) RetryAlone(*job, run);
   if (job->Error) std::rethrow_exception(job->Error);
   TFileIdentity written;
-  if (job->File) {
-    job->File->Commit();
-    NoteCommitted(job->Key, run);
-    if (job->File->CommittedIdentity(written.Device, written.Inode)) {
-      run.Written.insert(written);
-      return;
-    }
+  if (!job->File) {
+    run.Observer->PassedOver(job->Source, ReasonFor(job->Outcome));
+    NoteWritten(job->Page, run);
+    return;
   }
-  NoteWritten(job->Page, run);
+  job->File->Commit();
+  NoteCommitted(job->Key, run);
+  run.Observer->Written(job->Source, job->Page);
+  if (job->File->CommittedIdentity(written.Device, written.Inode))
+    run.Written.insert(written);
+  else
+    NoteWritten(job->Page, run);
 }
 
 // True when the identity a listing read at commit number listedAt gave an
@@ -204,7 +230,7 @@ bool SourceMayChange(bool found, const TFileIdentity& now, const TRun& run) {
   if (run.Pending.empty()) return false;
   if (!found) return true;
   return std::any_of(run.Pending.begin(), run.Pending.end(), [&now](const auto& job) {
-    if (job->Kept) return false;
+    if (job->Notice) return false;
     return job->Key.Kind == TPageKey::Unknown || (job->Key.Kind == TPageKey::Names && job->Key.File == now);
   });
 }
@@ -240,7 +266,7 @@ bool PageMayChange(const TPageKey& key, const TRun& run) {
   if (run.Pending.empty()) return false;
   if (key.Kind == TPageKey::Unknown || (key.Kind == TPageKey::Names && run.Written.contains(key.File))) return true;
   return std::any_of(run.Pending.begin(), run.Pending.end(), [&key](const auto& job) {
-    if (job->Kept) return false;
+    if (job->Notice) return false;
     const TPageKey& other = job->Key;
     if (other.Kind != key.Kind) return other.Kind == TPageKey::Unknown;
     return key.Kind == TPageKey::Names ? other.File == key.File : other.Folder == key.Folder && other.Name == key.Name;
@@ -275,9 +301,13 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
     }
   }
   if (!pooled || !run.Pool) {
-    Converter->ConvertTextFileToHtmlFile(source, page, passOverNonText);
+    const TPageOutcome outcome = Converter->ConvertTextFileToHtmlFile(source, page, passOverNonText);
     NoteCommitted(key, run);
     NoteWritten(page, run);
+    if (outcome == TPageOutcome::Written)
+      run.Observer->Written(source, page);
+    else
+      run.Observer->PassedOver(source, ReasonFor(outcome));
     return;
   }
   if (run.Pending.size() >= 8 * run.Workers) CommitOldest(run);
@@ -291,23 +321,26 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
   run.Pool->Add(*run.Pending.back());
 }
 
-// Tells that the entry at page is kept, in its turn among the pages pending.
-void Keep(const std::u16string& page, TRun& run) {
+// Tells the observer notice, in its turn among the pages pending.
+void Tell(std::function<void(TFileSetObserver&)> notice, TRun& run) {
   if (run.Pending.empty()) {
-    TellKept(page, run);
+    notice(*run.Observer);
     return;
   }
   auto job = std::make_unique<TPageJob>();
-  job->Page = page;
-  job->Kept = true;
+  job->Notice = std::move(notice);
   run.Pending.push_back(std::move(job));
+}
+
+void TellPassedOver(const std::u16string& source, TPassReason reason, TRun& run) {
+  Tell([source, reason](TFileSetObserver& observer) { observer.PassedOver(source, reason); }, run);
 }
 
 // True when the entry at page, as look found it, is kept: something other
 // than a folder (whose case the converter reports) and than a page Quorvel
 // wrote, which is a regular file beginning with a UTF-16 LE or UTF-8 mark.
-bool MustKeep(const std::u16string& page, const TPathLook& look, const TRun& run) {
-  if (run.Options.Force || !look.Exists || look.IsFolder) return false;
+bool MustKeep(const std::u16string& page, const TPathLook& look, const TFileSetOptions& options) {
+  if (options.Force || !look.Exists || look.IsFolder) return false;
   std::string start;
   size_t mark = 0;
   if (!ReadLeadingBytes(page, 3, false, start)) return true;
@@ -321,6 +354,45 @@ bool MustKeep(const std::u16string& page, const TPathLook& look, const TRun& run
 bool FileHoldsNoText(const std::u16string& path) {
   std::string start;
   return ReadLeadingBytes(path, kNoTextWindow, true, start) && HoldsNoText(start);
+}
+
+// True when stamp a is of a later moment than stamp b.
+bool IsLater(const TFileStamp& a, const TFileStamp& b) {
+  return std::pair(a.Seconds, a.Nanoseconds) > std::pair(b.Seconds, b.Nanoseconds);
+}
+
+// The newest of the files every page is made from, as they are now.
+std::optional<TFileStamp> NewestInput() {
+  std::vector<std::u16string> inputs{TConfig::SettingsFileName(), TConfig::MetaTagsFileName()};
+  if (!AppConfig->ConversionMacro.empty() && !AppConfig->TemplateFileName.empty())
+    inputs.push_back(AppConfig->TemplateFileName);
+  std::optional<TFileStamp> newest;
+  for (const std::u16string& input : inputs) {
+    TFileStamp stamp;
+    if (StampOf(input, stamp) && (!newest || IsLater(stamp, *newest))) newest = stamp;
+  }
+  return newest;
+}
+
+// True when the page at page is newer than its source and than every file
+// all pages are made from.
+bool IsUpToDate(const std::u16string& source, const std::u16string& page, const std::optional<TFileStamp>& inputs) {
+  TFileStamp pageStamp, sourceStamp;
+  if (!StampOf(page, pageStamp) || !StampOf(source, sourceStamp)) return false;
+  return IsLater(pageStamp, sourceStamp) && (!inputs || IsLater(pageStamp, *inputs));
+}
+
+// What a dry run says of source's page at page: the reason it would be
+// passed over, or none when it would be written. A source that cannot be
+// read raises the error its conversion would.
+std::optional<TPassReason> DryRunReason(const std::u16string& source, bool passOverNonText) {
+  std::string start;
+  if (!ReadLeadingBytes(source, kNoTextWindow, true, start)) start = ReadFileBytes(source).substr(0, kNoTextWindow);
+  if (passOverNonText && HoldsNoText(start)) return TPassReason::NoText;
+  size_t mark = 0;
+  EncodingOfMark(start, mark);
+  if (start.size() == mark) return TPassReason::NoLines;
+  return std::nullopt;
 }
 
 // True when the resolved path lies in the resolved folder or is it.
@@ -353,7 +425,7 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
   const bool Wildcard = kind != TSetKind::Named;
   // A listing, and the folders made for it, see every earlier page in place.
   CommitAll(run);
-  if (Wildcard)
+  if (Wildcard && !run.Options.DryRun)
     for (const std::u16string& made : MakeFolders(Destination, kind == TSetKind::Folder)) NoteDestination(made, run);
   // Pages that go elsewhere than beside their texts: their folder is no source.
   const std::u16string pageFolder = ExtractFilePath(Destination), textFolder = ExtractFilePath(Source);
@@ -365,7 +437,11 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
   // A name typed in the prompt may be any path, so confirmed names go one by one.
   const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
 
+  if (Wildcard) run.Observer->Listing(ExtractFilePath(Source));
   const std::vector<TDirEntry> entries = Wildcard ? ListEntries(Source) : ListEntry(Source);
+  const bool matched =
+      std::any_of(entries.begin(), entries.end(), [](const TDirEntry& e) { return e.Name != u"." && e.Name != u".."; });
+  if (kind == TSetKind::Pattern && !matched) run.Observer->NothingMatches(Source);
   const uint64_t listedAt = run.Commits;
   for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
@@ -397,12 +473,16 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     if (found && run.Written.contains(now)) continue;
     // A file of a listing that holds no text is passed over: by the converter
     // as it reads it, or here before a question is asked about its page.
-    if (Wildcard && AppConfig->ConfirmFilename && FileHoldsNoText(source)) continue;
+    const bool prompt = AppConfig->ConfirmFilename && !run.Options.DryRun;
+    if (Wildcard && prompt && FileHoldsNoText(source)) {
+      TellPassedOver(source, TPassReason::NoText, run);
+      continue;
+    }
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
     bool Proceed = true;
-    if (AppConfig->ConfirmFilename) {
+    if (prompt) {
       std::u16string edited = Destination;
       if (InputQuery(u"Save HTML", u"Enter name to save as", edited))
         Destination = std::move(edited);
@@ -418,9 +498,29 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     }
     // A missing page name skips the file, and so does a page that would be
     // the file itself (the same path, or another name of the same file).
-    if (Destination.empty() || Destination == source || (found && look.Found && look.Identity == now)) continue;
-    if (MustKeep(Destination, look, run)) {
-      if (!(Wildcard && FileHoldsNoText(source))) Keep(Destination, run);
+    if (Destination.empty()) continue;
+    if (Destination == source || (found && look.Found && look.Identity == now)) {
+      TellPassedOver(source, TPassReason::ItsOwnPage, run);
+      continue;
+    }
+    if (MustKeep(Destination, look, run.Options)) {
+      if (Wildcard && FileHoldsNoText(source))
+        TellPassedOver(source, TPassReason::NoText, run);
+      else
+        Tell([Destination](TFileSetObserver& observer) { observer.Kept(Destination); }, run);
+      continue;
+    }
+    // A page this run wrote is newer than its texts, but is no reason to pass one over.
+    if (run.Options.Update && look.Found && !run.Written.contains(look.Identity) &&
+        IsUpToDate(source, Destination, run.NewestInput)) {
+      TellPassedOver(source, TPassReason::UpToDate, run);
+      continue;
+    }
+    if (run.Options.DryRun) {
+      if (const auto reason = DryRunReason(source, Wildcard))
+        TellPassedOver(source, *reason, run);
+      else
+        run.Observer->Written(source, Destination);
       continue;
     }
     HandOut(source, Destination, std::move(key), Wildcard, pooled, run);
@@ -452,7 +552,10 @@ std::u16string FolderSourceAsNamed(const std::u16string& Source) {
 void ConvertFiles(std::u16string Source, std::u16string Destination, const TFileSetOptions& options) {
   TRun run;
   run.Options = options;
-  run.Workers = WorkersForRun();
+  run.Observer = &ObserverOf(options);
+  if (options.Update) run.NewestInput = NewestInput();
+  constexpr unsigned kMostWorkers = 64;
+  run.Workers = options.DryRun ? 1 : options.Workers ? std::clamp(*options.Workers, 1u, kMostWorkers) : WorkersForRun();
   Source = AsGiven(Source);
   TFileIdentity top;
   if (IsWildcardSource(Source)) {
@@ -470,4 +573,61 @@ void ConvertFiles(std::u16string Source, std::u16string Destination, const TFile
     ConvertSet(std::move(Source), std::move(Destination), TSetKind::Named, run);
   }
   CommitAll(run);
+}
+
+namespace {
+
+// Whether a page of one text may be written at page: not over the text
+// itself (at source; none for a text of no file), nor over what it keeps.
+// What it does not write, it tells.
+bool MayWritePage(const std::u16string& source, const std::u16string& page, const TPathLook& look,
+                  const TFileSetOptions& options) {
+  TFileSetObserver& observer = ObserverOf(options);
+  TFileIdentity identity;
+  if (!source.empty() &&
+      (page == source || (IdentityOf(source, identity) && look.Found && look.Identity == identity))) {
+    observer.PassedOver(source, TPassReason::ItsOwnPage);
+    return false;
+  }
+  if (MustKeep(page, look, options)) {
+    observer.Kept(page);
+    return false;
+  }
+  return true;
+}
+
+// Tells what converting gave.
+void Tell(TPageOutcome outcome, const std::u16string& source, const std::u16string& page, TFileSetObserver& observer) {
+  if (outcome == TPageOutcome::Written)
+    observer.Written(source, page);
+  else
+    observer.PassedOver(source, ReasonFor(outcome));
+}
+
+}  // namespace
+
+void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, const TFileSetOptions& options) {
+  TFileSetObserver& observer = ObserverOf(options);
+  const TPathLook look = LookAt(Page);
+  if (!MayWritePage(Source, Page, look, options)) return;
+  if (options.Update && look.Found && IsUpToDate(Source, Page, NewestInput())) {
+    observer.PassedOver(Source, TPassReason::UpToDate);
+  } else if (options.DryRun) {
+    if (const auto reason = DryRunReason(Source, false))
+      observer.PassedOver(Source, *reason);
+    else
+      observer.Written(Source, Page);
+  } else {
+    Tell(Converter->ConvertTextFileToHtmlFile(Source, Page), Source, Page, observer);
+  }
+}
+
+void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
+                   const TFileSetOptions& options) {
+  if (!MayWritePage({}, Page, LookAt(Page), options)) return;
+  if (options.DryRun) {
+    ObserverOf(options).Written(name, Page);
+    return;
+  }
+  Tell(Converter->ConvertTextToHtmlFile(std::move(bytes), Page), name, Page, ObserverOf(options));
 }

@@ -2,23 +2,46 @@
 // through the converter, with output names derived from the sources.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-// What a run tells its caller about the files it does not convert, in the
-// listing's order.
+// Why a file of a run gives no page.
+enum class TPassReason {
+  NoText,      // it holds no text (see HoldsNoText)
+  NoLines,     // a text without lines
+  UpToDate,    // its page is newer than it and all a page is made from
+  ItsOwnPage,  // its page would be the file itself
+};
+
+// What a run tells its caller as it goes, in the listing's order.
 class TFileSetObserver {
  public:
   virtual ~TFileSetObserver() = default;
   // The entry at page is not a page Quorvel wrote: it is left as it is, and
   // the text it would have been made from is not converted.
   virtual void Kept(const std::u16string& page) = 0;
+  // The page of source is in place (in a dry run: would be).
+  virtual void Written(const std::u16string& source, const std::u16string& page) = 0;
+  virtual void PassedOver(const std::u16string& source, TPassReason reason) = 0;
+  // The run lists the folder, for the files in it.
+  virtual void Listing(const std::u16string& folder) = 0;
+  // A pattern of the caller's matches nothing.
+  virtual void NothingMatches(const std::u16string& pattern) = 0;
 };
 
 // How a run treats what it finds.
 struct TFileSetOptions {
   // Replace what lies at a page's path even when Quorvel did not write it.
   bool Force = false;
+  // Tell what would be written and passed over, and write nothing: no page,
+  // no folder, no question asked.
+  bool DryRun = false;
+  // Pass over a text whose page is newer than it, the settings file, the
+  // meta tags and the template.
+  bool Update = false;
+  // Pages written at once (0 and 1 one by one); none: see SetPageWorkers.
+  std::optional<unsigned> Workers;
   TFileSetObserver* Observer = nullptr;
 };
 
@@ -39,6 +62,14 @@ struct TFileSetOptions {
 // before in place and none of a later one. Where names cannot hold a
 // double quote (Windows), one in either path is read as an apostrophe.
 void ConvertFiles(std::u16string Source, std::u16string Destination, const TFileSetOptions& options = {});
+
+// Converts the one file Source into exactly the file Page, by the rules of a
+// run for what lies at Page (kept, up to date, its own page) and options.
+void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, const TFileSetOptions& options = {});
+// The same for a text's bytes that no file holds (standard input's), told
+// under name.
+void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
+                   const TFileSetOptions& options = {});
 
 // True when Source is a pattern: it holds "*" or "?" and, where names may
 // hold those, names no existing entry exactly.

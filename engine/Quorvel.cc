@@ -36,8 +36,7 @@ namespace {
 // buffer.
 class TPage {
  public:
-  explicit TPage(std::u16string& text, TFileReplacement* file = nullptr,
-                 TTextEncoding encoding = TTextEncoding::Utf16LE)
+  explicit TPage(std::u16string& text, TByteSink* file = nullptr, TTextEncoding encoding = TTextEncoding::Utf16LE)
       : Text_(text), File_(file), Utf8_(encoding == TTextEncoding::Utf8) {
     if (File_) Text_.reserve(kPiece + kPiece / 4);
   }
@@ -117,7 +116,7 @@ class TPage {
 
   static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
-  TFileReplacement* File_;
+  TByteSink* File_;
   bool Utf8_;
   TUtf8PieceEncoder Utf8Encoder_;
   std::string Bytes_;  // the bytes of a piece, when the code units are not
@@ -129,10 +128,11 @@ class TPage {
 // way to the page, so a page is never written to wherever a link leads.
 class TPageFile {
  public:
-  TPageFile(const std::u16string& fileName, TTextEncoding encoding)
-      : File_(std::make_unique<TFileReplacement>(fileName, TAtLink::Replace)), Page_(Buffer_, File_.get(), encoding) {}
+  TPageFile(const TPageTarget& target, TTextEncoding encoding)
+      : File_(target.Sink ? nullptr : std::make_unique<TFileReplacement>(target.FileName, TAtLink::Replace)),
+        Page_(Buffer_, target.Sink ? target.Sink : File_.get(), encoding) {}
   TPage& Page() { return Page_; }
-  // The whole page written, not yet in place.
+  // The whole page written, not yet in place; null for a page to a sink.
   std::unique_ptr<TFileReplacement> Finish() {
     Page_.Finish();
     return std::move(File_);
@@ -388,9 +388,9 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
 
 // Writes the page in a frame of its own: the head with the meta tags and the
 // title, the body in the chosen colors and font, and the credit line.
-std::unique_ptr<TFileReplacement> WriteFramePage(const std::u16string& fileName, const TConfig& config,
+std::unique_ptr<TFileReplacement> WriteFramePage(const TPageTarget& target, const TConfig& config,
                                                  const TPageStyle& style, const TFirstLine& first, TBodyLines& lines) {
-  TPageFile file(fileName, config.PageEncoding);
+  TPageFile file(target, config.PageEncoding);
   TPage& page = file.Page();
   page.Line(style.Tag(u"<HTML>"));
   page.Line(style.Tag(u"  <HEAD>"));
@@ -432,12 +432,12 @@ void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder,
 
 // Writes the template's text with body at every placeholder, split into
 // lines anew; without the template file, the body alone.
-std::unique_ptr<TFileReplacement> WriteTemplatePage(const std::u16string& fileName, const TConfig& config,
+std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, const TConfig& config,
                                                     const TPageStyle& style, std::u16string body) {
   const bool haveTemplate = FileExists(config.TemplateFileName);
   std::u16string templateText;
   if (haveTemplate) LoadTextFile(config.TemplateFileName, templateText);
-  TPageFile file(fileName, config.PageEncoding);
+  TPageFile file(target, config.PageEncoding);
   TPage& page = file.Page();
   const std::u16string_view placeholder = config.ConversionMacro;
   if (!haveTemplate) {
@@ -460,19 +460,27 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const std::u16string& fileNa
 
 }  // namespace
 
-std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
-                                                          const std::u16string& sHtmlFilename,
-                                                          bool passOverNonText) const {
+std::unique_ptr<TFileReplacement> TQuorvel::WritePage(std::string bytes, const TPageTarget& target,
+                                                      bool passOverNonText, TPageOutcome* outcome) const {
   const TConfig& config = *AppConfig;
-  // The lines are decoded one by one from the file's bytes, NULs made spaces.
-  std::string bytes = ReadFileBytes(sTextFilename);
-  if (passOverNonText && HoldsNoText(bytes)) return nullptr;
+  const auto tell = [outcome](TPageOutcome what) {
+    if (outcome) *outcome = what;
+  };
+  if (passOverNonText && HoldsNoText(bytes)) {
+    tell(TPageOutcome::NoText);
+    return nullptr;
+  }
+  // The lines are decoded one by one from the text's bytes, controls made spaces.
   TBodyLines lines(bytes, config.Preformat);
-  if (!lines.More()) return nullptr;
+  if (!lines.More()) {
+    tell(TPageOutcome::NoLines);
+    return nullptr;
+  }
+  tell(TPageOutcome::Written);
   const TFirstLine first(lines);
   const TPageStyle style(config);
 
-  if (config.ConversionMacro.empty()) return WriteFramePage(sHtmlFilename, config, style, first, lines);
+  if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, first, lines);
   // The body is built whole before the template is read, and the text is let
   // go once every line of it is in the body.
   std::u16string body;
@@ -480,11 +488,34 @@ std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& 
   if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
   AppendBody(config, style, first, lines, bodyPage);
   bytes = std::string();
-  return WriteTemplatePage(sHtmlFilename, config, style, std::move(body));
+  return WriteTemplatePage(target, config, style, std::move(body));
 }
 
-void TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename,
-                                          bool passOverNonText) {
-  if (const std::unique_ptr<TFileReplacement> page = WriteHtmlPage(sTextFilename, sHtmlFilename, passOverNonText))
+std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
+                                                          const std::u16string& sHtmlFilename, bool passOverNonText,
+                                                          TPageOutcome* outcome) const {
+  return WritePage(ReadFileBytes(sTextFilename), TPageTarget{sHtmlFilename, nullptr}, passOverNonText, outcome);
+}
+
+TPageOutcome TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename,
+                                                 const std::u16string& sHtmlFilename, bool passOverNonText) {
+  TPageOutcome outcome = TPageOutcome::Written;
+  if (const std::unique_ptr<TFileReplacement> page =
+          WriteHtmlPage(sTextFilename, sHtmlFilename, passOverNonText, &outcome))
     page->Commit();
+  return outcome;
+}
+
+TPageOutcome TQuorvel::ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename) {
+  TPageOutcome outcome = TPageOutcome::Written;
+  if (const std::unique_ptr<TFileReplacement> page =
+          WritePage(std::move(bytes), TPageTarget{sHtmlFilename, nullptr}, false, &outcome))
+    page->Commit();
+  return outcome;
+}
+
+TPageOutcome TQuorvel::ConvertTextToSink(std::string bytes, TByteSink& sink) const {
+  TPageOutcome outcome = TPageOutcome::Written;
+  WritePage(std::move(bytes), TPageTarget{{}, &sink}, false, &outcome);
+  return outcome;
 }

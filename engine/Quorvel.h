@@ -11,6 +11,20 @@
 // The address the page's credit line points to.
 inline constexpr std::u16string_view ProductHomePage = u"https://quorvel.example/";
 
+// What converting a text came to.
+enum class TPageOutcome {
+  Written,  // its page
+  NoLines,  // a text without lines, which gives no page
+  NoText,   // a file that holds no text, passed over
+};
+
+// Where a page goes: the file FileName, replaced when the page is
+// committed, or Sink as it is written when Sink is set.
+struct TPageTarget {
+  std::u16string FileName;
+  TByteSink* Sink = nullptr;
+};
+
 // Owns AppConfig for as long as it lives; holds nothing between conversions.
 class TQuorvel {
  public:
@@ -27,16 +41,27 @@ class TQuorvel {
   // EFileOpenError when the text file cannot be read and EFileCreateError or
   // EStreamWriteError when the page cannot be written; an existing page is
   // then left as it was.
-  void ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename,
-                                 bool passOverNonText = false);
+  TPageOutcome ConvertTextFileToHtmlFile(const std::u16string& sTextFilename, const std::u16string& sHtmlFilename,
+                                         bool passOverNonText = false);
 
   // ConvertTextFileToHtmlFile up to the page's commit: the page written
   // whole beside its file, which it replaces only when committed (dropped,
-  // it leaves nothing). Null for a text without lines. Reads only AppConfig
-  // and the two files, so several may run at once on different pages.
+  // it leaves nothing). Null when no page is written, outcome telling why.
+  // Reads only AppConfig and the two files, so several may run at once on
+  // different pages.
   std::unique_ptr<TFileReplacement> WriteHtmlPage(const std::u16string& sTextFilename,
-                                                  const std::u16string& sHtmlFilename,
-                                                  bool passOverNonText = false) const;
+                                                  const std::u16string& sHtmlFilename, bool passOverNonText = false,
+                                                  TPageOutcome* outcome = nullptr) const;
+
+  // ConvertTextFileToHtmlFile for a text's bytes, standard input's say.
+  TPageOutcome ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename);
+  // The page of a text's bytes, written to sink as the file would hold it
+  // (nothing for a text without lines).
+  TPageOutcome ConvertTextToSink(std::string bytes, TByteSink& sink) const;
+
+ private:
+  std::unique_ptr<TFileReplacement> WritePage(std::string bytes, const TPageTarget& target, bool passOverNonText,
+                                              TPageOutcome* outcome) const;
 };
 
 // The one converter of the program, owned by the program entry.

@@ -1,12 +1,19 @@
-// The box that ends a run on an error: caption "Application Error", the
-// error icon, "Exception <kind> in module <program> at <address>." and the
-// error's message on the next line.
+// The message that ends a run on an error: the error's message, in a box
+// under "Application Error" with the error icon. On Windows the box names
+// the error first, as the system's programs do: "Exception <kind> in module
+// <program> at <address>." on a line before the message.
 #pragma once
 
 #include <exception>
 #include <string>
 
-// The box's text for an error.
-std::u16string ApplicationErrorText(const std::exception& error);
-// Shows that text through the dialogs under "Application Error".
+#ifdef _WIN32
+inline constexpr bool BoxesNameTheError = true;
+#else
+inline constexpr bool BoxesNameTheError = false;
+#endif
+
+// The line that names the error: "Exception <kind> in module <program> at <address>.".
+std::u16string ApplicationErrorDetail(const std::exception& error);
+// Shows the error through the dialogs (see ShowFailure).
 void ShowApplicationError(const std::exception& error);

@@ -90,11 +90,18 @@ Location Find(const std::vector<std::u16string>& lines, std::u16string_view sect
 
 std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                     std::u16string_view defaultValue) const {
-  const auto& lines = Lines();
-  const Location at = Find(lines, section, key);
-  if (!at.keyLine) return std::u16string(defaultValue);
-  std::u16string_view k, value;
-  SplitKeyLine(lines[*at.keyLine], k, value);
+  std::u16string_view value;
+  const auto given = std::find_if(Overlay_.Values.rbegin(), Overlay_.Values.rend(),
+                                  [&](const auto& v) { return SameTextAscii(v.first, key); });
+  if (given != Overlay_.Values.rend() && SameTextAscii(Overlay_.Section, section)) {
+    value = given->second;
+  } else {
+    const auto& lines = Lines();
+    const Location at = Find(lines, section, key);
+    if (!at.keyLine) return std::u16string(defaultValue);
+    std::u16string_view k;
+    SplitKeyLine(lines[*at.keyLine], k, value);
+  }
   value = TrimBlanks(value);
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);

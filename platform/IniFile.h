@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/FileBytes.h"
@@ -21,6 +22,15 @@ class TIniFile {
 
   explicit TIniFile(std::u16string fileName) : FileName_(std::move(fileName)) {}
   const std::u16string& FileName() const { return FileName_; }
+
+  // Lines read as if the file's section held them, after its own: a key
+  // given here (any letter case; the last of a name counts) reads as its
+  // value here, by the same rules. Never written.
+  struct TOverlay {
+    std::u16string Section;
+    std::vector<std::pair<std::u16string, std::u16string>> Values;
+  };
+  void SetOverlay(TOverlay overlay) { Overlay_ = std::move(overlay); }
 
   // The value with blanks around it and one pair of enclosing quotation marks
   // (double or single) dropped. A key present with an empty value reads as "".
@@ -43,7 +53,8 @@ class TIniFile {
   const std::vector<std::u16string>& Lines() const;
 
   std::u16string FileName_;
+  TOverlay Overlay_;
   mutable std::optional<std::vector<std::u16string>> Lines_;
-  mutable TFileStamp Stamp_;  // of the file the lines came from
+  mutable TFileStamp Stamp_;                                 // of the file the lines came from
   mutable TTextEncoding Encoding_ = TTextEncoding::Default;  // of that file
 };

@@ -71,6 +71,11 @@ class TWindowsDialogs final : public TDialogBackend {
   void ShowNotice(std::u16string_view caption, std::u16string_view text) override {
     if (!Box(caption, text, MB_OK)) Fallback->ShowNotice(caption, text);
   }
+  void ShowFailure(std::u16string_view message, std::u16string_view boxDetail) override {
+    const std::u16string text =
+        boxDetail.empty() ? std::u16string(message) : std::u16string(boxDetail) + u"\n" + std::u16string(message);
+    if (!Box(u"Application Error", text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowFailure(message, boxDetail);
+  }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
     TDialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, caption, 240, 68, 8,

@@ -66,11 +66,21 @@ class ProgramEntryTest : public ::testing::Test {
       Files(files);
       const TProgramResult r = Run(c.Args);
       EXPECT_EQ(r.ExitCode, 0) << c.Name;
-      EXPECT_EQ(r.Err, Typed ? c.Err : Native(c.Err)) << c.Name;
+      EXPECT_EQ(r.Err, Said(Typed ? c.Err : Native(c.Err))) << c.Name;
       EXPECT_EQ(r.Out, "") << c.Name;
       for (const char* m : c.Made) EXPECT_TRUE(Made(m)) << c.Name << ": " << m;
       for (const char* m : c.NotMade) EXPECT_FALSE(Made(m)) << c.Name << ": " << m;
     }
+  }
+
+  // Messages as the program writes them: the tables write "quorvel: " before
+  // each line, the program its own name ("Quorvel" on Windows).
+  static std::string Said(std::string text) {
+    std::string name = ToUtf8(ConverterFileName);
+    if (name.ends_with(".exe")) name.resize(name.size() - 4);
+    for (size_t at = 0; (at = text.find("quorvel: ", at)) != std::string::npos; at += name.size() + 2)
+      if (at == 0 || text[at - 1] == '\n') text.replace(at, 7, name);
+    return text;
   }
 
   static std::string Native(std::string text) {

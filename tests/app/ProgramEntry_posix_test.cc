@@ -13,14 +13,14 @@ TEST_F(ProgramEntryTest, UpperCaseHtmlIsConverted) {
   EXPECT_TRUE(Made("PAGE.html"));
 }
 
-TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
+// One line, GNU style: the program's name and the message, no exception
+// kind, module or address that would differ from run to run.
+TEST_F(ProgramEntryTest, UnreadableFileEndsWithItsMessageAndExitCode1) {
   fs::create_symlink(Work / "gone", Work / "missing.txt");  // listed, but cannot be opened
   for (std::vector<std::string> args : {std::vector<std::string>{"missing.txt"}, {"missing.txt", "out.html"}}) {
     const TProgramResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(HoldsInOrder(r.Err, {"Application Error: Exception EFileOpenError in module quorvel at 0x",
-                                     ".\nCannot open file \"", "/work/missing.txt\". No such file or directory\n"}))
-        << r.Err;
+    EXPECT_EQ(r.Err, "quorvel: Cannot open file \"" + InWork("missing.txt") + "\". No such file or directory\n");
     EXPECT_EQ(r.Err.find("Success"), std::string::npos);
   }
 }
@@ -29,10 +29,7 @@ TEST_F(ProgramEntryTest, UnwritablePageEndsWithFileCreationError) {
   Files({"a.txt", "plain"});
   const TProgramResult r = Run({"a.txt", "plain/"});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Err.find("EFileCreateError"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Cannot create file \"" + (Work / "plain/a.html").string() + "\". Not a directory"),
-            std::string::npos)
-      << r.Err;
+  EXPECT_EQ(r.Err, "quorvel: Cannot create file \"" + (Work / "plain/a.html").string() + "\". Not a directory\n");
 }
 
 TEST_F(ProgramEntryTest, PromptOnTerminalKeepsSkipsAndCancels) {

@@ -10,13 +10,13 @@ TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
       {"pattern, no folder named after it", {"*.txt"}, {"notes.html", "b.html"}, {"*.html"}, ""},
       {"empty argument not counted", {"", "notes.txt"}, {"notes.html"}, {}, ""},
       {"second argument names a page", {"notes.txt", "out.html"}, {"notes.html"}, {"out.html"},
-       "Success: notes.txt converted to out.html\n"},
+       "quorvel: notes.txt converted to out.html\n"},
       {"second argument a folder", {"notes.txt", "web/"}, {"web/notes.html"}, {"notes.html"}, ""},
-      {"HTML file refused", {"page.html"}, {}, {"page.html.html"}, "Invalid File: Cannot convert HTML files.\n"},
+      {"HTML file refused", {"page.html"}, {}, {"page.html.html"}, "quorvel: Cannot convert HTML files.\n"},
       {"any name holding .htm refused", {"notes.htmlish.txt"}, {}, {"notes.htmlish.html"},
-       "Invalid File: Cannot convert HTML files.\n"},
-      {"refused with three arguments", {"x.htm", "a", "b"}, {}, {}, "Invalid File: Cannot convert HTML files.\n"},
-      {"second argument tested first", {"a.htm", "b.htm"}, {"a.html"}, {}, "Success: a.htm converted to b.htm\n"},
+       "quorvel: Cannot convert HTML files.\n"},
+      {"refused with three arguments", {"x.htm", "a", "b"}, {}, {}, "quorvel: Cannot convert HTML files.\n"},
+      {"second argument tested first", {"a.htm", "b.htm"}, {"a.html"}, {}, "quorvel: a.htm converted to b.htm\n"},
       {"folder tree", {"docs"}, {"docs/README.html", "docs/sub/x.html"}, {"docs.html"}, ""},
       {"quoted pattern into a folder", {"in/*.txt", "out/"}, {"out/a.html", "out/b.html"}, {"out/c.html"}, ""},
       // Names outside any one code page reach the program unchanged.
@@ -26,7 +26,7 @@ TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
       {"folder tree of non-ASCII names", {"ñandú"}, {"ñandú/café.html", "ñandú/日本.html", "ñandú/λόγος/x.html"},
        {}, ""},
       {"Success names non-ASCII pages", {"ñandú/日本.txt", "λόγος.htm"}, {"日本.html"}, {},
-       "Success: ñandú/日本.txt converted to λόγος.htm\n"},
+       "quorvel: ñandú/日本.txt converted to λόγος.htm\n"},
       // A path with blanks is one argument, a folder's trailing delimiter included.
       {"path with blanks", {"my notes/a b.txt"}, {"my notes/a b.html"}, {}, ""},
       {"folder with blanks as destination", {"notes.txt", "my notes/"}, {"my notes/notes.html"}, {"notes.html"},
@@ -80,11 +80,12 @@ TEST_F(ProgramEntryTest, ASourceThatNamesNothingIsAnErrorButAnEmptyPatternIsNot)
     const TProgramResult r = Run(c.args);
     EXPECT_EQ(r.ExitCode, c.exitCode) << c.name;
     if (c.exitCode) {
-      EXPECT_NE(r.Err.find("Application Error: Exception EFileOpenError"), std::string::npos) << c.name << r.Err;
+      EXPECT_TRUE(r.Err.starts_with(Said("quorvel: Cannot open file \""))) << c.name << r.Err;
+      EXPECT_EQ(r.Err.find("Exception"), std::string::npos) << c.name << r.Err;
       EXPECT_NE(r.Err.find(InWork(c.args[0].c_str())), std::string::npos) << c.name << r.Err;
       EXPECT_EQ(r.Err.find("Success"), std::string::npos) << c.name;
     } else {
-      EXPECT_EQ(r.Err.find("Application Error"), std::string::npos) << c.name << r.Err;
+      EXPECT_EQ(r.Err.find("Cannot"), std::string::npos) << c.name << r.Err;
     }
   }
 }
@@ -116,10 +117,10 @@ TEST_F(ProgramEntryTest, NamesAShellExpandedAreEachConverted) {
       {"three files", {"a.txt", "b.txt", "c.txt"}, {"a.html", "b.html", "c.html"}, {}, ""},
       {"files and a folder", {"a.txt", "b.txt", "docs"}, {"a.html", "b.html", "docs/x.html"}, {}, ""},
       {"a page among them is refused alone", {"a.txt", "b.txt", "page.html"}, {"a.html", "b.html"},
-       {"page.html.html"}, "Invalid File: Cannot convert HTML files.\n"},
+       {"page.html.html"}, "quorvel: Cannot convert HTML files.\n"},
       {"two files", {"a.txt", "b.txt"}, {"a.html", "b.html"}, {}, ""},
       {"a first page is still refused first", {"page.html", "a.txt", "b.txt"}, {}, {"a.html", "b.html"},
-       "Invalid File: Cannot convert HTML files.\n"},
+       "quorvel: Cannot convert HTML files.\n"},
       {"an existing folder without its delimiter", {"a.txt", "web"}, {"web/a.html"}, {"a.html"}, ""},
       },
       {"a.txt", "b.txt", "c.txt", "page.html", "docs/x.txt", "web/"});
@@ -169,7 +170,8 @@ TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
        {std::vector<std::string>{"notes.txt", "out.html"}, {"docs"}, {"a.txt", "notes.txt", "docs"}}) {
     const TProgramResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1) << args[0];
-    EXPECT_TRUE(r.Err.starts_with("Pages Not Written: These files were not written by Quorvel")) << r.Err;
+    EXPECT_TRUE(r.Err.starts_with(Said("quorvel: kept "))) << r.Err;
+    EXPECT_NE(r.Err.find(": not written by Quorvel (--force replaces it)\n"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("Success"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadBytes(Work / "notes.html"), "by hand");
     EXPECT_EQ(ReadBytes(Work / "docs/guide.html"), "by hand");
@@ -177,8 +179,9 @@ TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
   EXPECT_TRUE(Made("a.html"));
   EXPECT_TRUE(Made("docs/b.html"));
   const TProgramResult all = Run({"a.txt", "notes.txt", "docs"});
-  EXPECT_NE(all.Err.find(":\n" + InWork("notes.html") + "\n" + InWork("docs/guide.html") + "\n"), std::string::npos)
-      << all.Err;
+  EXPECT_EQ(all.Err, Said("quorvel: kept " + InWork("notes.html") + ": not written by Quorvel (--force replaces it)\n" +
+                          "quorvel: kept " + InWork("docs/guide.html") +
+                          ": not written by Quorvel (--force replaces it)\n"));
 
   const TProgramResult forced = Run({"--force", "docs", "notes.txt"});
   EXPECT_EQ(forced.ExitCode, 0) << forced.Err;

@@ -9,7 +9,9 @@
 
 namespace fs = std::filesystem;
 
-TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
+// One line on standard error: the program's name and the message; the
+// error's kind, module and address are the box's only.
+TEST_F(ProgramEntryTest, UnreadableFileEndsWithItsMessageAndExitCode1) {
   Files({"locked.txt"});
   // Listed, but held open here with no sharing, so the program cannot open it.
   const HANDLE held = ::CreateFileW((Work / "locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -17,9 +19,8 @@ TEST_F(ProgramEntryTest, UnreadableFileEndsWithApplicationErrorAndExitCode1) {
   for (std::vector<std::string> args : {std::vector<std::string>{"locked.txt"}, {"locked.txt", "out.html"}}) {
     const TProgramResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(HoldsInOrder(r.Err, {"Application Error: Exception EFileOpenError in module Quorvel.exe at ",
-                                     ".\nCannot open file \"", "\\work\\locked.txt\". ", "\n"}))
-        << r.Err;
+    EXPECT_TRUE(HoldsInOrder(r.Err, {"Quorvel: Cannot open file \"", "\\work\\locked.txt\". ", "\n"})) << r.Err;
+    EXPECT_EQ(r.Err.find("Exception"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("Success"), std::string::npos);
     EXPECT_FALSE(Made("locked.html"));
   }
@@ -33,8 +34,7 @@ TEST_F(ProgramEntryTest, UnwritablePageEndsWithFileCreationError) {
     Typed = typed;
     const TProgramResult r = Run({"a.txt", "plain/"});
     EXPECT_EQ(r.ExitCode, 1) << typed;
-    EXPECT_NE(r.Err.find("EFileCreateError"), std::string::npos) << r.Err;
-    EXPECT_NE(r.Err.find("Cannot create file \"" + InWork("plain/a.html") + "\". "), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Err.starts_with("Quorvel: Cannot create file \"" + InWork("plain/a.html") + "\". ")) << r.Err;
     EXPECT_FALSE(Made("a.html")) << typed;
   }
 }
@@ -60,7 +60,7 @@ TEST_F(ProgramEntryTest, RegressionSlashAndLongPathFormsLandWhereBackslashesDo) 
            {"notes.txt", "out/x.html"},
            {"out/notes.html"},
            {"notes.html", "out/x.html"},
-           "Success: notes.txt converted to out/x.html\n"},
+           "quorvel: notes.txt converted to out/x.html\n"},
           {"a drive's path", {slashed + "/in/a.txt", slashed + "/out/"}, {"out/a.html"}, {"in/a.html", "a.html"}, ""},
           {"a folder tree", {"x.d/sub"}, {"x.d/sub/y.html"}, {"x.d/sub.html"}, ""},
           {"the long-path form", {longWork + "\\rel\\sub\\r.txt"}, {"rel/sub/r.html"}, {"rel/sub/r.htmlr.html"}, ""},
@@ -73,7 +73,7 @@ TEST_F(ProgramEntryTest, RegressionSlashAndLongPathFormsLandWhereBackslashesDo) 
            {longWork + "\\notes.txt", longWork + "\\out\\x.html"},
            {"out/notes.html"},
            {"notes.html", "out/x.html"},
-           "Success: " + longWork + "\\notes.txt converted to " + longWork + "\\out\\x.html\n"},
+           "quorvel: " + longWork + "\\notes.txt converted to " + longWork + "\\out\\x.html\n"},
           {"the long-path form with \"/\"",
            {"//?/" + slashed + "/rel/sub/r.txt"},
            {"rel/sub/r.html"},

@@ -124,7 +124,7 @@ TEST(QtDialogs, PlatformDialogsFollowTheDisplay) {
   TNoDisplay noDisplay;
   testing::internal::CaptureStderr();
   MakePlatformDialogs()->ShowMessage(u"C", u"T");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "C: T\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), MessageLines(u"T"));
 }
 
 }  // namespace

@@ -20,21 +20,38 @@
 #include "tests/TempDir.h"
 #include "tests/TestDialogs.h"
 
-// Records the pages a run kept, relative to the work folder.
+// Records what a run tells, the paths relative to the work folder: the
+// pages it kept, and every event in order.
 class TKeptPages final : public TFileSetObserver {
  public:
   explicit TKeptPages(const TTempDir& work) : Work_(work) {}
   void Kept(const std::u16string& page) override {
-    const std::string dir = U8(Work_.Dir());
-    std::string path = U8(page);
-    if (path.starts_with(dir)) path.erase(0, dir.size());
-    // "/" between the levels, as Tree names them.
-    if (PathDelim == u'\\') std::replace(path.begin(), path.end(), '\\', '/');
-    Pages.push_back(path);
+    Pages.push_back(Relative(page));
+    Events.push_back("kept " + Pages.back());
   }
-  std::vector<std::string> Pages;
+  void Written(const std::u16string& source, const std::u16string& page) override {
+    Events.push_back("wrote " + Relative(page) + " from " + Relative(source));
+  }
+  void PassedOver(const std::u16string& source, TPassReason reason) override {
+    Events.push_back("passed over " + Relative(source) + " " + std::to_string(static_cast<int>(reason)));
+  }
+  void Listing(const std::u16string& folder) override { Events.push_back("listing " + Relative(folder)); }
+  void NothingMatches(const std::u16string& pattern) override { Events.push_back("no match " + Relative(pattern)); }
+  void Clear() {
+    Pages.clear();
+    Events.clear();
+  }
+  std::vector<std::string> Pages, Events;
 
  private:
+  std::string Relative(const std::u16string& path) const {
+    const std::string dir = U8(Work_.Dir());
+    std::string relative = U8(path);
+    if (relative.starts_with(dir)) relative.erase(0, dir.size());
+    // "/" between the levels, as Tree names them.
+    if (PathDelim == u'\\') std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative;
+  }
   const TTempDir& Work_;
 };
 
@@ -49,7 +66,10 @@ class FileSetTest : public ::testing::Test {
   // Converts with the fixture's options, the work folder's names given as
   // "/"-separated paths below it.
   void Convert(std::string_view source, std::string_view destination) {
-    ConvertFiles(W(source), W(destination), {.Force = Force, .Observer = &Kept});
+    TFileSetOptions options;
+    options.Force = Force;
+    options.Observer = &Kept;
+    ConvertFiles(W(source), W(destination), options);
   }
 
   void SetUp() override { Start(""); }
@@ -94,7 +114,7 @@ class FileSetTest : public ::testing::Test {
   struct TOutcome {
     std::map<std::string, std::string> Contents;
     std::string Error;
-    std::vector<std::string> Kept;
+    std::vector<std::string> Kept, Events;
   };
   // Empties the work folder, makes the files with make and runs convert
   // with workers pages written at once.
@@ -103,7 +123,7 @@ class FileSetTest : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(Work.Path())) std::filesystem::remove_all(e.path());
     make();
     TOutcome outcome;
-    Kept.Pages.clear();
+    Kept.Clear();
     SetPageWorkers(workers);
     try {
       convert();
@@ -113,6 +133,7 @@ class FileSetTest : public ::testing::Test {
     SetPageWorkers(0);
     outcome.Contents = Contents();
     outcome.Kept = Kept.Pages;
+    outcome.Events = Kept.Events;
     return outcome;
   }
   // Makes and converts with one worker, then with two and four, and
@@ -125,6 +146,7 @@ class FileSetTest : public ::testing::Test {
       EXPECT_EQ(pooled.Error, alone.Error) << workers << " workers";
       EXPECT_EQ(pooled.Contents, alone.Contents) << workers << " workers";
       EXPECT_EQ(pooled.Kept, alone.Kept) << workers << " workers";
+      EXPECT_EQ(pooled.Events, alone.Events) << workers << " workers";
     }
   }
   std::u16string W(std::string_view name) { return Work.U(name); }

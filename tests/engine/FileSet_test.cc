@@ -228,7 +228,7 @@ TEST_F(FileSetTest, ReplacesOnlyAFileThatBeginsWithAMark) {
       {"a mark's first byte only", "\xFF", false},
   };
   for (const Case& c : cases) {
-    Kept.Pages.clear();
+    Kept.Clear();
     Files({"a.txt"});
     WriteBytes(Work / "a.html", c.Bytes);
     Convert("a.txt", "a.html");

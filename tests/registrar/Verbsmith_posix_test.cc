@@ -180,8 +180,7 @@ TEST_F(VerbsmithTest, ABadValueInTheFileEntryStopsItBeforeTheFolderEntry) {
   const std::string before = ReadBytes(Store);
   EXPECT_EQ(Run(), 1);
   const std::string err = ReadBytes(Err);
-  EXPECT_NE(err.find("Application Error"), std::string::npos) << err;
-  EXPECT_NE(err.find("Invalid data type for ''"), std::string::npos) << err;
+  EXPECT_EQ(err, "verbsmith: Invalid data type for ''\n");
   EXPECT_EQ(ReadBytes(Store), before);
   EXPECT_FALSE(fs::exists(Data / "applications/quorvel.desktop"));
 }

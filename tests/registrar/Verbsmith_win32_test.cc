@@ -209,7 +209,7 @@ TEST_F(VerbsmithWin32Test, TheConverterStartedAloneStartsTheRegistrarOnlyWhenIts
   const fs::path lone = Dir / "lone";
   const fs::path converter = InstallProgram(BuiltProgram(ConverterFileName), lone, ToUtf8(ConverterFileName));
   const std::string launchError =
-      "Launch Error: Could not launch " + ToUtf8((lone / std::u16string(RegistrarFileName)).u16string()) + "\n";
+      "Quorvel: Could not launch " + ToUtf8((lone / std::u16string(RegistrarFileName)).u16string()) + "\n";
   struct TCase {
     const char* Title;
     bool Registered;
