@@ -50,13 +50,15 @@ int WaitFor(pid_t pid) {
 }  // namespace
 
 TProgramResult RunProgramFile(const std::filesystem::path& program, const std::vector<std::string>& args,
-                              const std::filesystem::path& cwd, const std::filesystem::path& dataHome) {
+                              const std::filesystem::path& cwd, const std::filesystem::path& dataHome,
+                              const std::string& input) {
   std::vector<std::string> env = ProgramEnvironment(dataHome);
 
-  const std::filesystem::path out = dataHome / ".out", err = dataHome / ".err";
+  const std::filesystem::path in = dataHome / ".in", out = dataHome / ".out", err = dataHome / ".err";
+  WriteBytes(in, input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());

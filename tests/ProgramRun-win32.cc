@@ -10,6 +10,7 @@
 
 #include "common/VantrilStrings.h"
 #include "tests/ProgramRun.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -85,13 +86,16 @@ std::string AsText(const std::string& bytes) {
 }  // namespace
 
 TProgramResult RunProgramFile(const std::filesystem::path& program, const std::vector<std::string>& args,
-                              const std::filesystem::path& cwd, const std::filesystem::path&) {
+                              const std::filesystem::path& cwd, const std::filesystem::path& dataHome,
+                              const std::string& bytes) {
   THandle outRead, outWrite, errRead, errWrite, input;
   MakePipe(outRead, outWrite);
   MakePipe(errRead, errWrite);
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  input.H = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                          nullptr);
+  const std::filesystem::path inFile = dataHome / ".in";
+  if (!bytes.empty()) WriteBytes(inFile, bytes);
+  input.H = ::CreateFileW(bytes.empty() ? L"NUL" : inFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, OPEN_EXISTING, 0, nullptr);
   if (input.H == INVALID_HANDLE_VALUE) throw SystemError("cannot open NUL");
 
   STARTUPINFOW startup = {};

@@ -23,8 +23,10 @@ struct TProgramResult {
 // programs keep no per-user files there, so dataHome is ignored and the
 // environment is the test's own. A program still running after a minute is
 // ended, and the run throws.
+// With input, standard input reads those bytes instead of nothing.
 TProgramResult RunProgramFile(const std::filesystem::path& program, const std::vector<std::string>& args,
-                              const std::filesystem::path& cwd, const std::filesystem::path& dataHome);
+                              const std::filesystem::path& cwd, const std::filesystem::path& dataHome,
+                              const std::string& input = {});
 
 #ifndef _WIN32
 // POSIX only: the same on a terminal of its own (a pseudo-terminal as

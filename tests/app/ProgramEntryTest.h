@@ -53,10 +53,10 @@ class ProgramEntryTest : public ::testing::Test {
   // The tables write paths with "/"; the program gets the system's delimiter,
   // unless Typed: then the arguments, and the messages expected, go as written.
   bool Typed = false;
-  TProgramResult Run(std::vector<std::string> args) {
+  TProgramResult Run(std::vector<std::string> args, const std::string& input = {}) {
     if (!Typed)
       for (auto& a : args) a = Native(a);
-    return RunProgramFile(Program, args, Work, Root.Path());
+    return RunProgramFile(Program, args, Work, Root.Path(), input);
   }
   bool Made(const char* name) { return std::filesystem::exists(Work / Utf8Path(name)); }
   // Runs each case in a work folder holding only files (see MakeTree).

@@ -1,6 +1,11 @@
 // The converter program run for real, as a user, a script or a file manager runs it.
 #include "tests/app/ProgramEntryTest.h"
 
+#include <chrono>
+#include <set>
+
+#include "engine/Config.h"
+
 namespace fs = std::filesystem;
 
 TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
@@ -192,4 +197,160 @@ TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
   Files({"--force"});
   EXPECT_EQ(Run({"--force"}).ExitCode, 0);
   EXPECT_TRUE(Made("--force.html"));
+}
+
+// The options of a run, alone and together, around the forms of the paths.
+TEST_F(ProgramEntryTest, OptionsOfARun) {
+  ExpectConverts(
+      {
+      {"a dry run writes nothing", {"-n", "docs"}, {}, {"docs/README.html", "docs/sub/x.html"}, ""},
+      {"and says what it would write", {"-nv", "notes.txt"}, {}, {"notes.html"},
+       "quorvel: would write notes.html from notes.txt\nquorvel: 1 page would be written\n"},
+      {"-- before a name that reads like an option", {"-n", "--", "-n.txt"}, {}, {"-n.html"}, ""},
+      {"and without the option", {"--", "-n.txt"}, {"-n.html"}, {}, ""},
+      {"verbose", {"--verbose", "notes.txt"}, {"notes.html"}, {},
+       "quorvel: wrote notes.html from notes.txt\nquorvel: 1 page written\n"},
+      {"quiet says no Success", {"-q", "notes.txt", "out.html"}, {"notes.html"}, {"out.html"}, ""},
+      {"one page to exactly its file", {"-o", "page.out", "notes.txt"}, {"page.out"}, {"notes.html"}, ""},
+      {"whatever its name", {"--output=web/x.htm", "notes.txt"}, {"web/x.htm"}, {"web/notes.html"}, ""},
+      {"one by one", {"-j", "1", "docs"}, {"docs/README.html", "docs/sub/x.html"}, {}, ""},
+      {"a pattern that matches nothing, verbose", {"-v", "*.md"}, {}, {},
+       "quorvel: no file matches \"*.md\"\nquorvel: 0 pages written\n"},
+      {"settings for one run", {"--paragraphs", "--lower-case", "notes.txt"}, {"notes.html"}, {}, ""},
+      },
+      {"notes.txt", "-n.txt", "docs/README", "docs/sub/x.txt", "web/"});
+  // The settings of the run changed the page and left the settings file alone.
+  EXPECT_NE(ReadPage(Work / "notes.html").find("<p>"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Root / "prog/quorvel.Ini"));
+}
+
+TEST_F(ProgramEntryTest, AWrongCommandLineEndsWithExitCode2AndAHint) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate", "notes.txt"},
+      {"-j"},
+      {"--jobs", "many", "notes.txt"},
+      {"--set", "Nope=1", "notes.txt"},
+      {"-o", "p.html", "notes.txt", "b.txt"},
+      {"-o", "p.html", "docs"},
+      {"-", "notes.txt"},
+      {"--verbose"},
+  };
+  for (const auto& args : cases) {
+    std::filesystem::remove_all(Work);
+    Files({"notes.txt", "b.txt", "docs/a.txt"});
+    const TProgramResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 2) << args[0];
+    EXPECT_TRUE(r.Err.starts_with(Said("quorvel: "))) << r.Err;
+    std::string hint = "Try '";
+    hint.append(ToUtf8(ConverterFileName)).append(" --help' for more information.\n");
+    EXPECT_TRUE(r.Err.ends_with(hint)) << r.Err;
+    EXPECT_FALSE(Made("notes.html") || Made("p.html") || Made("docs/a.html")) << args[0];
+  }
+}
+
+// Each key of the settings file given for one run shows in the page, and
+// the file stays as it was.
+TEST_F(ProgramEntryTest, EverySettingCanBeGivenForOneRun) {
+  const struct {
+    const char* Key;
+    std::vector<std::string> Sets;  // KEY=VALUE, the first of them the key's own
+    std::string InPage;             // "" for a key that shows in no page
+  } cases[] = {
+      {"LastDir", {"LastDir=/x"}, ""},
+      {"LastTemplateFolderUsed", {"LastTemplateFolderUsed=/x"}, ""},
+      {"Colors", {"Colors=1"}, "BGCOLOR=\"#FFFFFF\""},
+      {"ConfirmFilename", {"ConfirmFilename=1"}, "<H4>T</H4>"},  // no terminal: the proposal is kept
+      {"QuorvelHyperlink", {"QuorvelHyperlink=0"}, "<!--Built by Quorvel"},
+      {"FirstLineTitle", {"FirstLineTitle=0"}, "T<BR>"},
+      {"Preformat", {"Preformat=1"}, "<PRE>"},
+      {"DefaultFont", {"DefaultFont=0"}, "<FONT FACE=\"Tahoma\" SIZE=9>"},
+      {"UpperCaseTags", {"UpperCaseTags=0"}, "<html>"},
+      {"LinksInNewWindow", {"LinksInNewWindow=1"}, "TARGET=\"_blank\""},
+      {"Background", {"Background=#123456", "Colors=1"}, "BGCOLOR=\"#123456\""},
+      {"Text", {"Text=#123456", "Colors=1"}, "TEXT=\"#123456\""},
+      {"Links", {"Links=#123456", "Colors=1"}, " LINK=\"#123456\""},
+      {"Active", {"Active=#123456", "Colors=1"}, "ALINK=\"#123456\""},
+      {"Visited", {"Visited=#123456", "Colors=1"}, "VLINK=\"#123456\""},
+      {"Format", {"Format=1"}, "<H4>T</H4><P>"},
+      {"FontSize", {"FontSize=12", "DefaultFont=0"}, "SIZE=12>"},
+      {"Font", {"Font=Courier", "DefaultFont=0"}, "FACE=\"Courier\""},
+      {"ConversionMacro", {"ConversionMacro=%B%", "TemplateFileName=t.htm"}, "<template>  <H4>T</H4>"},
+      {"TemplateFileName", {"TemplateFileName=t.htm", "ConversionMacro=%B%"}, "<template>"},
+      {"TitleSize", {"TitleSize=H2"}, "<H2>T</H2>"},
+      {"PageEncoding", {"PageEncoding=UTF-8"}, "\xEF\xBB\xBF<HTML>"},
+  };
+  std::set<std::string> tested;
+  for (const auto& c : cases) tested.insert(c.Key);
+  for (const std::u16string_view key : TConfig::KeyNames()) EXPECT_TRUE(tested.contains(ToUtf8(key))) << ToUtf8(key);
+
+  const std::string settings = "[Options]\nTitleSize=H4\n";
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Work);
+    std::filesystem::create_directories(Work);
+    WriteBytes(Work / "notes.txt", "T\nsee http://x.org now");
+    WriteBytes(Work / "t.htm", "<template>%B%");
+    Settings("TitleSize=H4\n");
+    std::vector<std::string> args;
+    for (const std::string& set : c.Sets) args.insert(args.end(), {"--set", set});
+    args.push_back("notes.txt");
+    const TProgramResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 0) << c.Key << r.Err;
+    const std::string bytes = ReadBytes(Work / "notes.html");
+    const std::string page = bytes.starts_with("\xFF\xFE") ? ReadPage(Work / "notes.html") : bytes;
+    if (!c.InPage.empty()) {
+      EXPECT_NE(page.find(c.InPage), std::string::npos) << c.Key << "\n" << page;
+    }
+    EXPECT_EQ(ReadBytes(Root / "prog/quorvel.Ini"), settings) << c.Key;
+  }
+}
+
+// A page is passed over as up to date only while it is newer than its text,
+// the settings file, the meta tags and the template.
+TEST_F(ProgramEntryTest, UpdatePassesOverPagesNewerThanAllTheyAreMadeFrom) {
+  namespace fs = std::filesystem;
+  Settings("ConversionMacro=%B%\nTemplateFileName=" + (Work / "t.htm").string() + "\n");
+  WriteBytes(Root / "prog/MetaTags.txt", "<meta>");
+  Files({"notes.txt"});
+  WriteBytes(Work / "t.htm", "<t>%B%");
+  const fs::path inputs[] = {Work / "notes.txt", Root / "prog/quorvel.Ini", Root / "prog/MetaTags.txt", Work / "t.htm"};
+  const auto now = fs::file_time_type::clock::now();
+  ASSERT_EQ(Run({"notes.txt"}).ExitCode, 0);
+  const auto settle = [&] {
+    for (const fs::path& input : inputs) fs::last_write_time(input, now - std::chrono::hours(1));
+    fs::last_write_time(Work / "notes.html", now);
+  };
+  settle();
+  const TProgramResult upToDate = Run({"-u", "-v", "notes.txt"});
+  EXPECT_EQ(upToDate.ExitCode, 0);
+  EXPECT_EQ(upToDate.Err, Said("quorvel: passed over notes.txt: its page is up to date\n"
+                               "quorvel: 0 pages written, 1 passed over (up to date)\n"));
+  for (const fs::path& input : inputs) {
+    settle();
+    fs::last_write_time(input, now + std::chrono::hours(1));
+    const TProgramResult r = Run({"--update", "-v", "notes.txt"});
+    EXPECT_EQ(r.Err, Said("quorvel: wrote notes.html from notes.txt\nquorvel: 1 page written\n")) << input;
+  }
+}
+
+// Pages written one by one and two at once are the same, byte for byte.
+TEST_F(ProgramEntryTest, OneJobAndTwoJobsWriteTheSamePages) {
+  namespace fs = std::filesystem;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    const char* const folders[] = {"d/s0", "d/s1", "d/s2"};
+    const fs::path folder = Work / folders[i % 3];
+    fs::create_directories(folder);
+    std::string text = "T";
+    text.append(n).append("\nhttp://x.org/").append(static_cast<size_t>(i) * 50, 'a');
+    WriteBytes(folder / (n + ".txt"), text);
+  }
+  ASSERT_EQ(Run({"-j", "1", "d", "one/"}).ExitCode, 0);
+  ASSERT_EQ(Run({"-j", "2", "d", "two/"}).ExitCode, 0);
+  size_t pages = 0;
+  for (const auto& e : fs::recursive_directory_iterator(Work / "one")) {
+    if (!e.is_regular_file()) continue;
+    ++pages;
+    EXPECT_EQ(ReadBytes(e.path()), ReadBytes(Work / "two" / fs::relative(e.path(), Work / "one"))) << e.path();
+  }
+  EXPECT_EQ(pages, 40u);
 }
