@@ -2,10 +2,11 @@
 # Installs what building and testing Quorvel needs, from Debian's packages
 # (Xvfb, a small window manager and its tools for the window test),
 # GLib's launcher and xdg-utils, through which the menu entries are tested,
-# html5lib, with which the tests read the pages as a browser does, and any
-# further packages named as arguments.
+# html5lib, with which the tests read the pages as a browser does, lintian,
+# which checks the Debian package, and any further packages named as
+# arguments.
 set -euo pipefail
 # clang 16 and its runtimes (libFuzzer, the sanitizers) build the fuzz targets.
 bash "$(dirname "$0")/install-packages.sh" cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev \
   desktop-file-utils libglib2.0-bin xdg-utils libhwy-dev clang-16 libclang-rt-16-dev man-db xvfb xauth openbox \
-  wmctrl xdotool python3-html5lib "$@"
+  wmctrl xdotool python3-html5lib lintian "$@"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the installed layout of a build configured with
 # -DCMAKE_INSTALL_PREFIX=/usr: staged with DESTDIR, then as the Debian package
-# that cpack makes. As root, the package is also installed, a file is
-# converted with the installed program, and the package is removed again.
+# that cpack makes, which lintian must pass without an error or a warning.
+# A build configured for another prefix must get no package. As root, the
+# package is also installed, a file is converted with the installed program,
+# and the package is removed again.
 # Usage: test-package.sh BUILD
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,8 +16,9 @@ fail() {
   exit 1
 }
 
-files=(usr/bin/quorvel usr/bin/verbsmith usr/share/doc/quorvel/quorvel.htm usr/share/man/man1/quorvel.1
-  usr/share/man/man1/verbsmith.1)
+doc=usr/share/doc/quorvel
+files=(usr/bin/quorvel usr/bin/verbsmith $doc/quorvel.htm $doc/copyright $doc/changelog.gz
+  usr/share/man/man1/quorvel.1.gz usr/share/man/man1/verbsmith.1.gz)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
 for f in "${files[@]}"; do [ -f "$work/stage/$f" ] || fail "the install puts no $f"; done
 
@@ -27,6 +30,31 @@ listed=$(dpkg-deb -c "$deb")
 for f in "${files[@]}"; do grep -q " ./$f\$" <<<"$listed" || fail "$(basename "$deb") holds no $f"; done
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package does not name its Qt dependency"
 echo "test-package: $(basename "$deb") holds ${files[*]}"
+version=$(dpkg-deb -f "$deb" Version)
+top=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$doc/changelog.gz" | gzip -dc | head -n 1)
+[[ $top == "quorvel ($version) "* ]] || fail "the changelog's newest entry is not version $version: $top"
+
+command -v lintian >/dev/null || fail "lintian is missing: run scripts/setup.sh"
+# Lintian warns on stderr that it runs as root; its findings go to stdout.
+if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err"; then
+  cat "$work/lintian.log" "$work/lintian.err" >&2
+  fail "lintian found errors or warnings in $(basename "$deb")"
+fi
+echo "test-package: lintian passes $(basename "$deb")"
+
+# A build for another prefix (configured only: cpack refuses before it
+# installs anything) gets a clear refusal and no package.
+plain="$work/plain"
+cmake -S "$here" -B "$plain" -DQUORVEL_GUI=OFF -DQUORVEL_TESTS=OFF >"$work/plain.log" 2>&1 ||
+  fail "configuring a plain build failed: $(cat "$work/plain.log")"
+if (cd "$plain" && cpack -G DEB >"$work/refusal.log" 2>&1); then
+  fail "cpack made a package of a build for /usr/local: $(cat "$work/refusal.log")"
+fi
+refusal=$(tr -s '[:space:]' ' ' <"$work/refusal.log")
+[[ $refusal == *"configured for CMAKE_INSTALL_PREFIX=/usr/local"*"configure the build with -DCMAKE_INSTALL_PREFIX=/usr,"* ]] ||
+  fail "cpack's refusal of a build for /usr/local does not say why: $(cat "$work/refusal.log")"
+! compgen -G "$plain/*.deb" >/dev/null || fail "cpack left a package of a build for /usr/local"
+echo "test-package: cpack refuses a build for /usr/local"
 
 if [ "$(id -u)" -ne 0 ] || dpkg-query -W quorvel >/dev/null 2>&1; then
   echo "test-package: not installing the package (needs root, and no quorvel installed already)"
