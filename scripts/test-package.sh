@@ -18,7 +18,7 @@ fail() {
 
 doc=usr/share/doc/quorvel
 files=(usr/bin/quorvel usr/bin/verbsmith $doc/quorvel.htm $doc/copyright $doc/changelog.gz
-  usr/share/man/man1/quorvel.1.gz usr/share/man/man1/verbsmith.1.gz)
+  usr/share/man/man1/quorvel.1.gz usr/share/man/man1/verbsmith.1.gz usr/share/bash-completion/completions/quorvel)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
 for f in "${files[@]}"; do [ -f "$work/stage/$f" ] || fail "the install puts no $f"; done
 
