@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "app/ColorSelector.h"
 #include "app/FileNameEdit.h"
 #include "app/FontDialog.h"
+#include "app/GroupBoxStyle.h"
 #include "app/RadioGroup.h"
 #include "platform/Dialogs.h"
 #include "ui_fPrefs.h"
@@ -42,11 +44,26 @@ QIcon FontGlyph() {
 
 }  // namespace
 
+const QStringList& PrefsFontFamilies() {
+  static const QStringList families{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("DejaVu Sans")};
+  return families;
+}
+
 TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPrefs>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(433, 420);
+  // Arial, or the first face of the list that this system has.
+  QFont face = font();
+  face.setFamilies(PrefsFontFamilies());
+  setFont(face);
+  // Every group's title in the gap of its frame line, its controls right
+  // below: the groups' pixel boxes hold their controls in any style.
+  auto* groupStyle = new TGroupBoxStyle(style()->name());
+  groupStyle->setParent(this);
+  for (QGroupBox* group : findChildren<QGroupBox*>()) group->setStyle(groupStyle);
 
   FontDialog1 = new TFontDialog(this);
   FontDialog1->setObjectName("FontDialog1");
@@ -68,7 +85,8 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   ui->bbtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
   for (size_t i = 0; i < kPrefsControlCount; ++i)
-    Controls[i] = findChild<QWidget*>(QString::fromLatin1(kPrefsControlNames[i].data(), qsizetype(kPrefsControlNames[i].size())));
+    Controls[i] =
+        findChild<QWidget*>(QString::fromLatin1(kPrefsControlNames[i].data(), qsizetype(kPrefsControlNames[i].size())));
   // Check boxes tell the logic of every change of state, from code too.
   for (size_t i = 0; i < kPrefsControlCount; ++i)
     if (auto* check = qobject_cast<QCheckBox*>(Controls[i]))

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <memory>
 
 #include "app/PrefsLogic.h"
 
 class TFontDialog;
+
+// The window's font faces in order of choice: Arial, for whose line height
+// the window's boxes are sized in pixels; else a face of Arial's widths and
+// heights; else DejaVu Sans, whose lines are as low. The first substitute a
+// system offers for Arial may have taller lines (Nimbus Sans: 16 pixels at
+// 8 points against Arial's 12), which the boxes cannot hold.
+const QStringList& PrefsFontFamilies();
 namespace Ui {
 class TfrmPrefs;
 }
