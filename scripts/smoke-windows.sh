@@ -77,11 +77,11 @@ echo "smoke-windows: Verbsmith.exe wrote $expected for files and folders."
 mv "$inst/Verbsmith.exe" "$work/"
 run "$inst/Quorvel.exe"
 grep -q "preferences window needs a graphical display" "$work/err" || fail "no word of the missing window: $(cat "$work/err")"
-grep -q "Launch Error" "$work/err" && fail "the converter launched the registrar although the entries are there"
+grep -q "Could not launch" "$work/err" && fail "the converter launched the registrar although the entries are there"
 # With one entry changed and no registrar, the launch fails with its box.
 wine reg add 'HKCR\Directory\shell\Quorvel\command' /ve /d 'C:\other.exe "%1"' /f >/dev/null
 run "$inst/Quorvel.exe"
-grep -q "Launch Error: Could not launch .*Verbsmith.exe" "$work/err" || fail "no launch error: $(cat "$work/err")"
+grep -q "^Quorvel: Could not launch .*Verbsmith.exe" "$work/err" || fail "no launch error: $(cat "$work/err")"
 # With the registrar back, the interactive start launches it and it mends the entry.
 mv "$work/Verbsmith.exe" "$inst/"
 run "$inst/Quorvel.exe"
