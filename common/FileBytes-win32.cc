@@ -309,9 +309,13 @@ bool DirectoryExists(const std::u16string& path) {
 
 bool CreateFolder(const std::u16string& path) { return !path.empty() && ::CreateDirectoryW(Wide(path), nullptr); }
 
-// The folder's read-only mark only: its access rights are not looked at.
+// Asked of the system by making a file there and taking it away again: its
+// answer takes in the access rights (a standard user may not add files to
+// Program Files), read-only media and everything else that refuses.
 bool CanCreateFilesIn(const std::u16string& path) {
-  const DWORD attributes = AttributesOf(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_READONLY);
+  if (!DirectoryExists(path)) return false;
+  wchar_t probe[MAX_PATH + 1];
+  if (!::GetTempFileNameW(Wide(path), L"qvl", 0, probe)) return false;
+  ::DeleteFileW(probe);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
 #include "platform/DataHome.h"
+#include "platform/DirectoryListing.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
 
@@ -61,16 +62,16 @@ constexpr std::u16string_view kSettingsFile = u"quorvel.Ini", kMetaTagsFile = u"
 
 }  // namespace
 
-std::u16string InstalledProgramDir() { return FromUtf8(QUORVEL_INSTALLED_BINDIR); }
 std::u16string InstalledDocDir() { return FromUtf8(QUORVEL_INSTALLED_DOCDIR); }
 
 std::u16string SettingsFolderFor(const std::u16string& programDir, const std::u16string& installedDir) {
-  const std::u16string perUser = UserConfigHome();
+  const std::u16string perUser = UserSettingsHome();
   if (perUser.empty()) return programDir;
   const auto holds = [&](std::u16string_view name) { return FileExists(programDir + std::u16string(name)); };
   if (holds(kSettingsFile) || holds(kMetaTagsFile)) return programDir;
-  if (programDir != installedDir && CanCreateFilesIn(programDir)) return programDir;
-  return perUser + u"quorvel" + PathDelim;
+  const bool installed = !installedDir.empty() && FoldNameCase(programDir) == FoldNameCase(installedDir);
+  if (!installed && CanCreateFilesIn(programDir)) return programDir;
+  return perUser;
 }
 
 std::u16string TConfig::SettingsFileName() { return SettingsFolderFor(AppDir) + std::u16string(kSettingsFile); }

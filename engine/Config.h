@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/TextEncoding.h"
+#include "platform/DataHome.h"
 #include "platform/Font.h"
 
 // The folder of the installed help page ("/usr/share/doc/quorvel/"); empty
@@ -119,18 +120,14 @@ class TConfig {
   static std::u16string HelpFileName(const std::u16string& docDir = InstalledDocDir());
 };
 
-// The folder the installed programs go to ("/usr/bin/"), as the build was
-// configured; empty on Windows, where settings always stay beside the program.
-std::u16string InstalledProgramDir();
-
 // The folder of quorvel.Ini and MetaTags.txt for a program in programDir,
 // ending with a path delimiter: programDir itself when it holds either file
-// already, or when the user can write there and it is not installedDir, the
-// folder a package installs programs into (a copied, portable program);
-// otherwise the user's configuration folder + "quorvel/". Where the system
-// has no such folder (Windows), always programDir.
+// already, or when the user can create files there and it is not
+// installedDir, the folder a package or an installer puts the programs into
+// (a copied, portable program); otherwise the user's settings folder
+// (UserSettingsHome), made on the first save.
 std::u16string SettingsFolderFor(const std::u16string& programDir,
-                                 const std::u16string& installedDir = InstalledProgramDir());
+                                 const std::u16string& installedDir = InstalledProgramFolder());
 
 // The one settings object, owned by the converter.
 extern std::unique_ptr<TConfig> AppConfig;

@@ -1,5 +1,6 @@
 // The per-user data and configuration folders of the freedesktop rules,
-// from XDG_DATA_HOME and XDG_CONFIG_HOME or the home folder.
+// from XDG_DATA_HOME and XDG_CONFIG_HOME or the home folder, and the
+// folder the build installs the programs into.
 #include "platform/DataHome.h"
 
 #include <pwd.h>
@@ -35,3 +36,5 @@ std::u16string FromVariable(const char* name, std::u16string_view belowHome) {
 
 std::u16string UserDataHome() { return FromVariable("XDG_DATA_HOME", u".local/share/"); }
 std::u16string UserConfigHome() { return FromVariable("XDG_CONFIG_HOME", u".config/"); }
+std::u16string UserSettingsHome() { return UserConfigHome() + u"quorvel/"; }
+std::u16string InstalledProgramFolder() { return FromUtf8(QUORVEL_INSTALLED_BINDIR); }

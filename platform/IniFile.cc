@@ -10,6 +10,13 @@
 #include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
 
+// The line ends the system's own profile functions write; either reads.
+#ifdef _WIN32
+constexpr std::u16string_view kLineEnd = u"\r\n";
+#else
+constexpr std::u16string_view kLineEnd = u"\n";
+#endif
+
 namespace {
 
 // The lines of the file as they stand, and the encoding it is written in;
@@ -150,7 +157,7 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
     lines.push_back(std::move(keyLine));
   }
   std::u16string text;
-  for (const auto& line : lines) text += line + u"\n";
+  for (const auto& line : lines) text.append(line).append(kLineEnd);
   try {
     // Written back in the file's own encoding, so that every other line
     // keeps what it holds (a UTF-16 file may hold what UTF-8 cannot).

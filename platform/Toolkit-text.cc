@@ -3,5 +3,6 @@
 #include "platform/Toolkit.h"
 
 std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return MakeTextDialogs(); }
+std::unique_ptr<TDialogBackend> MakeWindowDialogs() { return MakeTextDialogs(); }
 
 void ReleaseToolkit() {}

@@ -57,24 +57,35 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+// Whether the program has a standard error to write to: a console, a file
+// or a pipe. One started from Explorer or a shortcut has none.
+bool HasStandardError() {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  return error && error != INVALID_HANDLE_VALUE && ::GetFileType(error) != FILE_TYPE_UNKNOWN;
+}
+
 // Message boxes without an owner window; the error box is task-modal, so
-// it disables the program's other windows while it is up.
+// it disables the program's other windows while it is up. With Lines, the
+// boxes' messages are lines on standard error instead.
 class TWindowsDialogs final : public TDialogBackend {
  public:
+  explicit TWindowsDialogs(bool lines) : Lines(lines) {}
+
   void ShowMessage(std::u16string_view caption, std::u16string_view text) override {
-    if (!Box(caption, text, MB_OK)) Fallback->ShowMessage(caption, text);
+    if (Lines || !Box(caption, text, MB_OK)) Fallback->ShowMessage(caption, text);
   }
   void ShowError(std::u16string_view caption, std::u16string_view text) override {
-    if (!Box(caption, text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowError(caption, text);
+    if (Lines || !Box(caption, text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowError(caption, text);
   }
   // The system's box without an owner disables no window already.
   void ShowNotice(std::u16string_view caption, std::u16string_view text) override {
-    if (!Box(caption, text, MB_OK)) Fallback->ShowNotice(caption, text);
+    if (Lines || !Box(caption, text, MB_OK)) Fallback->ShowNotice(caption, text);
   }
   void ShowFailure(std::u16string_view message, std::u16string_view boxDetail) override {
     const std::u16string text =
         boxDetail.empty() ? std::u16string(message) : std::u16string(boxDetail) + u"\n" + std::u16string(message);
-    if (!Box(u"Application Error", text, MB_OK | MB_ICONERROR | MB_TASKMODAL)) Fallback->ShowFailure(message, boxDetail);
+    if (Lines || !Box(u"Application Error", text, MB_OK | MB_ICONERROR | MB_TASKMODAL))
+      Fallback->ShowFailure(message, boxDetail);
   }
 
   bool InputQuery(std::u16string_view caption, std::u16string_view prompt, std::u16string& value) override {
@@ -94,6 +105,7 @@ class TWindowsDialogs final : public TDialogBackend {
   }
 
  private:
+  const bool Lines;
   std::unique_ptr<TDialogBackend> Fallback = MakeTextDialogs();
 
   // False when the box could not be shown at all: the system answers 0, or
@@ -106,6 +118,7 @@ class TWindowsDialogs final : public TDialogBackend {
 
 }  // namespace
 
-std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return std::make_unique<TWindowsDialogs>(); }
+std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return std::make_unique<TWindowsDialogs>(HasStandardError()); }
+std::unique_ptr<TDialogBackend> MakeWindowDialogs() { return std::make_unique<TWindowsDialogs>(false); }
 
 void ReleaseToolkit() {}

@@ -8,8 +8,16 @@
 
 #include "platform/Dialogs.h"
 
-// The toolkit's dialogs when a display is there, the text dialogs otherwise.
+// The dialogs of the command-line forms: the toolkit's when a display is
+// there, the text dialogs otherwise. On Windows the boxes stay for a program
+// started from Explorer or a shortcut; one that has a standard error (started
+// from a console or a script) writes the boxes' messages there, and asks
+// for names in the prompt's window.
 std::unique_ptr<TDialogBackend> MakePlatformDialogs();
+
+// The dialogs while the program's window is up: the toolkit's boxes when a
+// display is there, the text dialogs otherwise.
+std::unique_ptr<TDialogBackend> MakeWindowDialogs();
 
 // Releases what the toolkit made for the program (its application object).
 // Call it at the end of main: left to the exit handlers, its destruction

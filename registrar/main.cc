@@ -12,6 +12,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
+#include "platform/ParentConsole.h"
 #include "platform/ProgramPath.h"
 #include "platform/Toolkit.h"
 #include "shell/ProgramNames.h"
@@ -81,8 +82,9 @@ int Run(const std::vector<std::u16string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Started from the desktop it has no terminal: its error box is a window
-  // there, as the converter's is.
+  // Started from a console, it answers there; from the desktop it has no
+  // terminal, and its error box is a window, as the converter's is.
+  const TParentConsole console;
   SetDialogBackend(MakePlatformDialogs());
   int exitCode = 0;
   try {

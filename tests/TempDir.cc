@@ -80,6 +80,16 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return s.str();
 }
 
+std::string ProfileText(std::string_view text) {
+#ifdef _WIN32
+  std::string out;
+  for (char c : text) c == '\n' ? out += "\r\n" : out += c;
+  return out;
+#else
+  return std::string(text);
+#endif
+}
+
 std::string ReadPage(const std::filesystem::path& file) {
   const std::string bytes = ReadBytes(file);
   EXPECT_GE(bytes.size(), 2u);

@@ -36,6 +36,9 @@ void MakeTree(const std::filesystem::path& root, std::initializer_list<const cha
 
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& file);
+// text, whose lines end with LF, with the line ends a profile file is
+// written with on this system (CR LF on Windows).
+std::string ProfileText(std::string_view text);
 // The text of a page written by the converter: UTF-16 LE after its mark,
 // returned as UTF-8; fails the test when the mark is missing.
 std::string ReadPage(const std::filesystem::path& file);

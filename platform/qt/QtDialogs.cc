@@ -96,5 +96,6 @@ void ReleaseApplication() {
 std::unique_ptr<TDialogBackend> MakeQtDialogs() { return std::make_unique<TQtDialogs>(); }
 
 std::unique_ptr<TDialogBackend> MakePlatformDialogs() { return HasDisplay() ? MakeQtDialogs() : MakeTextDialogs(); }
+std::unique_ptr<TDialogBackend> MakeWindowDialogs() { return MakePlatformDialogs(); }
 
 void ReleaseToolkit() { ReleaseApplication(); }

@@ -314,14 +314,14 @@ TEST(PrefsLogic, OkKeepsThePageEncodingAsItIs) {
     TWindow w("PageEncoding = \"utf-8\"\nColors=1\n");
     w.Set(C::chkDefaults, true);
     w.Logic.OkClicked();
-    EXPECT_EQ(ReadBytes(w.Ini()).rfind("[Options]\nPageEncoding = \"utf-8\"\nColors=0\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(w.Ini()).rfind(ProfileText("[Options]\nPageEncoding = \"utf-8\"\nColors=0\n"), 0), 0u);
     EXPECT_EQ(AppConfig->PageEncoding, TTextEncoding::Utf8);
   }
   TWindow w;
   WriteBytes(w.Ini(), "[Options]\nPageEncoding=UTF-8\n");
   w.Logic.OkClicked();
   const std::string saved = FirstRunSavedSettings(U8(w.Dir.Dir()));
-  EXPECT_EQ(ReadBytes(w.Ini()), "[Options]\nPageEncoding=UTF-8\n" + saved.substr(saved.find('\n') + 1));
+  EXPECT_EQ(ReadBytes(w.Ini()), ProfileText("[Options]\nPageEncoding=UTF-8\n") + saved.substr(saved.find('\n') + 1));
 }
 
 TEST(PrefsLogic, SaveErrorIsShownAndTheWindowStays) {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "tests/TempDir.h"
+
 TSettingsFolder::TSettingsFolder(std::string iniLines, std::string metaTags) {
   if (!iniLines.empty()) WriteBytes(Ini(), "[Options]\n" + iniLines);
   if (!metaTags.empty()) WriteBytes(Meta(), metaTags);
@@ -38,5 +40,5 @@ std::string FirstRunSavedSettings(std::string_view dir) {
       {"ConversionMacro", ""},   {"TemplateFileName", ""}};
   std::string bytes = "[Options]\n";
   for (const auto& [key, value] : keys) bytes += key + "=" + value + "\n";
-  return bytes;
+  return ProfileText(bytes);
 }

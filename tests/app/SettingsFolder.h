@@ -16,8 +16,8 @@
 #include "tests/TestShell.h"
 
 // The settings file's bytes after OK in a first-run window (no settings
-// file yet) changed nowhere, with dir the program folder: the same on every
-// system and with every toolkit.
+// file yet) changed nowhere, with dir the program folder: the same with
+// every toolkit, in the system's line ends.
 std::string FirstRunSavedSettings(std::string_view dir);
 
 class TSettingsFolder {

@@ -56,7 +56,7 @@ TEST_F(SettingsFolderTest, TheConfigurationFolderFollowsTheDesktopsVariables) {
 
 TEST_F(SettingsFolderTest, AnInstalledProgramSavesIntoAFolderMadeOnTheFirstSave) {
   TConfig config;
-  config.Initialize(InstalledProgramDir());
+  config.Initialize(InstalledProgramFolder());
   EXPECT_EQ(ToUtf8(TConfig::SettingsFileName()), Config() + "quorvel.Ini");
   config.UseColors = true;
   config.MetaTags = u"<meta name=\"author\" content=\"me\">\r\n";
@@ -65,7 +65,7 @@ TEST_F(SettingsFolderTest, AnInstalledProgramSavesIntoAFolderMadeOnTheFirstSave)
   EXPECT_TRUE(std::filesystem::exists(Home / "config/quorvel/MetaTags.txt"));
 
   TConfig again;
-  again.Initialize(InstalledProgramDir());
+  again.Initialize(InstalledProgramFolder());
   EXPECT_TRUE(again.UseColors);
   EXPECT_EQ(again.MetaTags, config.MetaTags);
 }

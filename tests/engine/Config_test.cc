@@ -76,11 +76,11 @@ TEST_F(ConfigTest, SaveWritesEveryKeyInOrder) {
   Config.SaveSettings();
   const std::string dir = (Dir.Path() / "").string();
   EXPECT_EQ(ReadBytes(Dir / "quorvel.Ini"),
-            "[Options]\nLastDir=" + dir + "\nLastTemplateFolderUsed=" + dir +
-                "\nColors=0\nConfirmFilename=0\nQuorvelHyperlink=1\nFirstLineTitle=1\nPreformat=0\nDefaultFont=1\n"
-                "UpperCaseTags=1\nLinksInNewWindow=0\nBackground=\nText=#000000\nLinks=#0000FF\nActive=#FF0000\n"
-                "Visited=#663399\nFormat=0\nFont=Tahoma\nTitleSize=H4\nFontStyle=0\nFontSize=9\n"
-                "FontColor=-16777208\nConversionMacro=\nTemplateFileName=\n");
+            ProfileText("[Options]\nLastDir=" + dir + "\nLastTemplateFolderUsed=" + dir +
+                        "\nColors=0\nConfirmFilename=0\nQuorvelHyperlink=1\nFirstLineTitle=1\nPreformat=0\n"
+                        "DefaultFont=1\nUpperCaseTags=1\nLinksInNewWindow=0\nBackground=\nText=#000000\n"
+                        "Links=#0000FF\nActive=#FF0000\nVisited=#663399\nFormat=0\nFont=Tahoma\nTitleSize=H4\n"
+                        "FontStyle=0\nFontSize=9\nFontColor=-16777208\nConversionMacro=\nTemplateFileName=\n"));
   EXPECT_EQ(ReadBytes(Dir / "MetaTags.txt"), "");  // written even when empty
 
   TConfig again;
@@ -109,7 +109,7 @@ TEST_F(ConfigTest, SaveThenLoadRoundTrips) {
   EXPECT_EQ(again.TitleSize, u"H2");
   EXPECT_EQ(again.ConversionMacro, u"%BODY%");
   EXPECT_EQ(again.MetaTags, Config.MetaTags);
-  EXPECT_NE(ReadBytes(Dir / "quorvel.Ini").find("FontStyle=3\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(Dir / "quorvel.Ini").find(ProfileText("FontStyle=3\n")), std::string::npos);
 }
 
 TEST_F(ConfigTest, PageEncodingIsUtf8OnlyForThatName) {
@@ -143,7 +143,7 @@ TEST_F(ConfigTest, SaveLeavesThePageEncodingLineAsItIs) {
   Config.UseColors = false;
   Config.SaveSettings();
   const std::string saved = ReadBytes(Dir / "quorvel.Ini");
-  EXPECT_NE(saved.find("\nColors=0\n PageEncoding = 'utf-8' \nText=#123456\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(ProfileText("\nColors=0\n PageEncoding = 'utf-8' \nText=#123456\n")), std::string::npos) << saved;
 
   WriteIni("Colors=1\n");
   Load();

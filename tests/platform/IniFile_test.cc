@@ -74,7 +74,7 @@ TEST_F(IniFileTest, WritesCreateFileInWriteOrder) {
   Ini.WriteString(u"Options", u"B", u"2");
   Ini.WriteInteger(u"Options", u"A", -1);
   Ini.WriteBool(u"Options", u"C", true);
-  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "[Options]\nB=2\nA=-1\nC=1\n");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), ProfileText("[Options]\nB=2\nA=-1\nC=1\n"));
 }
 
 TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
@@ -83,7 +83,7 @@ TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
   Ini.WriteString(u"Options", u"Added", u"x");
   Ini.WriteString(u"Fresh", u"K", u"v");
   EXPECT_EQ(ReadBytes(Dir / "s.ini"),
-            "; note\n[Other]\nA=other\n\n[Options]\nkeep=me\nA=new\nz=last\nAdded=x\n\n[Tail]\nT=1\n[Fresh]\nK=v\n");
+            ProfileText("; note\n[Other]\nA=other\n\n[Options]\nkeep=me\nA=new\nz=last\nAdded=x\n\n[Tail]\nT=1\n[Fresh]\nK=v\n"));
   EXPECT_EQ(Read("a"), "new");
 }
 
@@ -106,7 +106,7 @@ TEST_F(IniFileTest, RegressionFileWithTwoMarksKeepsItsFirstSection) {
   EXPECT_EQ(Read("Colors"), "1");
   Ini.WriteString(u"Options", u"FontSize", u"12");
   EXPECT_EQ(TIniFile(Dir.U("s.ini")).ReadString(u"Options", u"FontSize", u""), u"12");
-  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "\xEF\xBB\xBF[Options]\nColors=1\nFontSize=12\n");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), ProfileText("\xEF\xBB\xBF[Options]\nColors=1\nFontSize=12\n"));
 }
 
 TEST_F(IniFileTest, ThreeMarksAndANulInAWrittenValueKeepEveryKey) {
@@ -115,7 +115,7 @@ TEST_F(IniFileTest, ThreeMarksAndANulInAWrittenValueKeepEveryKey) {
   TIniFile fresh(Dir.U("s.ini"));
   EXPECT_EQ(fresh.ReadString(u"S", u"k", u""), u"b");
   EXPECT_EQ(fresh.ReadString(u"S", u"j", u""), u"c");
-  EXPECT_EQ(ReadBytes(Dir / "s.ini"), "\xEF\xBB\xBF[S]\nk=b\nj=c\n");
+  EXPECT_EQ(ReadBytes(Dir / "s.ini"), ProfileText("\xEF\xBB\xBF[S]\nk=b\nj=c\n"));
 }
 
 TEST_F(IniFileTest, ChangesByOthersBetweenCallsAreSeen) {

@@ -37,7 +37,7 @@ std::future<bool> Answer(const wchar_t* caption, std::u16string typed, WORD clos
 
 class WindowsDialogs : public ::testing::Test {
  protected:
-  std::unique_ptr<TDialogBackend> Dialogs = MakePlatformDialogs();
+  std::unique_ptr<TDialogBackend> Dialogs = MakeWindowDialogs();
 };
 
 TEST_F(WindowsDialogs, BoxesCloseWithEnter) {
