@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "app/ColorSelector-win32.h"
@@ -293,6 +294,14 @@ INT_PTR TfrmPrefs::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TfrmPrefs::Created() {
+  // The program's icon (resource 1) in the title bar and the task bar, at
+  // each one's own size; a build without the resource keeps the system's.
+  const HINSTANCE program = ::GetModuleHandleW(nullptr);
+  for (const auto& [which, metric] : {std::pair{ICON_SMALL, SM_CXSMICON}, std::pair{ICON_BIG, SM_CXICON}}) {
+    const int size = ::GetSystemMetrics(metric);
+    if (const HANDLE icon = ::LoadImageW(program, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR))
+      ::SendMessageW(Window_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
   // The items in pixels: the window keeps its size whatever the system's font.
   for (const TItem& item : kItems)
     ::MoveWindow(::GetDlgItem(Window_, item.Id), item.X, item.Y, item.Width, item.Height, FALSE);

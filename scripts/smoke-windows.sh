@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Windows programs under Wine as a user would: converts the sample,
 # a wildcard set and a folder tree with non-ASCII names and compares the
-# pages byte for byte with the Linux program's; then registers the
-# context-menu entries with Verbsmith.exe and checks what the converter's
-# interactive start does with them.
+# pages byte for byte with the Linux program's; sees where a portable copy
+# keeps its settings; then registers the context-menu entries with
+# Verbsmith.exe and checks what the converter's interactive start does with
+# them.
 # Usage: smoke-windows.sh BUILD-WIN [LINUX-QUORVEL]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ linux=${2:+$(realpath "$2")}
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chattr -i "$work/read-only" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
   echo "smoke-windows: $*" >&2
   exit 1
@@ -55,6 +56,25 @@ if [ -n "$linux" ]; then
   echo "smoke-windows: the pages are the same bytes as the Linux program's."
 else
   echo "smoke-windows: no Linux program given; the pages were not compared."
+fi
+
+# The settings: beside a copy in a folder of the user's, in the roaming
+# application data when its folder takes no new file (made immutable, which
+# refuses the superuser the tests run as too).
+settings_of() { wine "$1" --help </dev/null 2>/dev/null | tr -d '\r' | sed -n 's/^Settings: //p'; }
+beside="$(winepath -w "$inst" 2>/dev/null)"
+[ "$(settings_of "$inst/Quorvel.exe")" = "$beside\quorvel.Ini and $beside\MetaTags.txt" ] ||
+  fail "a portable copy keeps its settings at '$(settings_of "$inst/Quorvel.exe")'"
+mkdir "$work/read-only"
+cp "$build/bin/Quorvel.exe" "$work/read-only/"
+if chattr +i "$work/read-only" 2>/dev/null; then
+  appdata="$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\Quorvel"
+  [ "$(settings_of "$work/read-only/Quorvel.exe")" = "$appdata\quorvel.Ini and $appdata\MetaTags.txt" ] ||
+    fail "a copy in a read-only folder keeps its settings at '$(settings_of "$work/read-only/Quorvel.exe")'"
+  chattr -i "$work/read-only"
+  echo "smoke-windows: a portable copy keeps its settings beside it, one in a read-only folder in $appdata."
+else
+  echo "smoke-windows: no immutable folders here; a read-only program folder was not tried."
 fi
 
 # The registrar writes both command values for the converter beside it.

@@ -1,9 +1,11 @@
 // The converter program on Windows: paths as scripts and other shells
-// write them, and the errors of a file another program holds open without
-// sharing and of a file where a folder belongs.
+// write them, the errors of a file another program holds open without
+// sharing and of a file where a folder belongs, where its settings go, and
+// the resources both programs carry.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/app/ProgramEntryTest.h"
 
@@ -83,4 +85,64 @@ TEST_F(ProgramEntryTest, RegressionSlashAndLongPathFormsLandWhereBackslashesDo) 
       {"notes.txt", "in/a.txt", "in/b.txt", "in/c.md", "out/", "x.d/notes", "x.d/sub/y.txt", "rel/sub/r.txt"});
   // The page is a file, not a folder named after it.
   EXPECT_TRUE(std::filesystem::is_regular_file(Work / "rel/sub/r.html"));
+}
+
+// Where the settings go, as --help names them: beside a portable copy.
+// (In a folder the user cannot write, the roaming application data:
+// scripts/smoke-windows.sh tries that.)
+TEST_F(ProgramEntryTest, HelpNamesTheSettingsBesideAPortableCopy) {
+  const TProgramResult r = Run({"--help"});
+  EXPECT_EQ(r.ExitCode, 0);
+  const std::string beside = ToUtf8((Root / "prog").u16string()) + "\\";
+  EXPECT_NE(r.Out.find("\nSettings: " + beside + "quorvel.Ini and " + beside + "MetaTags.txt\n"), std::string::npos)
+      << r.Out;
+}
+
+// What Explorer's properties and the installed programs' list show: the
+// version as numbers and as text, the names, and the icon; and no symbols.
+TEST(ProgramResourcesWin32, BothProgramsCarryTheirVersionTheirIconAndNoSymbols) {
+  for (const std::u16string_view name : {ConverterFileName, RegistrarFileName}) {
+    const std::wstring path = BuiltProgram(name).wstring();
+    SCOPED_TRACE(ToUtf8(name));
+    DWORD ignored = 0;
+    std::vector<char> info(::GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, DWORD(info.size()), info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
+    EXPECT_EQ(fixed->dwFileVersionMS, DWORD(MAKELONG(1, 2)));  // 2.001 is 2.1.0.0
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    const auto text = [&](const wchar_t* key) {
+      wchar_t* value = nullptr;
+      UINT length = 0;
+      const std::wstring at = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+      if (!::VerQueryValueW(info.data(), at.c_str(), reinterpret_cast<void**>(&value), &length)) return std::string();
+      return ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(value)));
+    };
+    EXPECT_EQ(text(L"ProductName"), "Quorvel");
+    EXPECT_EQ(text(L"FileVersion"), "2.001");
+    EXPECT_EQ(text(L"ProductVersion"), "2.001");
+    EXPECT_EQ(text(L"CompanyName"), "The Quorvel project");
+    EXPECT_EQ(text(L"LegalCopyright"), "Copyright \u00A9 2026 The Quorvel developers");
+    EXPECT_EQ(text(L"OriginalFilename"), ToUtf8(name));
+    EXPECT_FALSE(text(L"FileDescription").empty());
+
+    const HMODULE image = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(::FindResourceW(image, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+    ::FreeLibrary(image);
+
+    // The PE file header's symbol table: none in a stripped program.
+    const std::string bytes = ReadBytes(BuiltProgram(name));
+    ASSERT_GT(bytes.size(), 0x40u);
+    uint32_t header = 0;
+    std::memcpy(&header, bytes.data() + 0x3C, sizeof header);
+    IMAGE_FILE_HEADER file{};
+    ASSERT_GT(bytes.size(), header + 4 + sizeof file);
+    std::memcpy(&file, bytes.data() + header + 4, sizeof file);
+    EXPECT_EQ(file.PointerToSymbolTable, 0u);
+    EXPECT_EQ(file.NumberOfSymbols, 0u);
+  }
 }
