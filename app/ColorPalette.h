@@ -24,7 +24,10 @@ constexpr int32_t PaletteColor(std::string_view html) {
   if (html.size() != 7 || html[0] != '#') return kColorNone;
   uint32_t rgb = 0;
   for (char c : html.substr(1)) {
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
     if (digit < 0) return kColorNone;
     rgb = rgb << 4 | uint32_t(digit);
   }

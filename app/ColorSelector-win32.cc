@@ -138,9 +138,9 @@ void StartPopup(HWND popup, TSelector& s) {
   int y = below.bottom + height > room.bottom ? below.top - height : below.bottom;
   ::SetWindowPos(popup, HWND_TOP, x, y, width, height, SWP_NOACTIVATE);
 
-  const HWND tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, popup, nullptr,
-                                      ::GetModuleHandleW(nullptr), nullptr);
+  const HWND tips =
+      ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, popup, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   AddToolTip(tips, popup, ::GetDlgItem(popup, kAutomaticId), s.AutomaticTip);
   for (int i = 0; i < kCellCount; ++i) {
     const HWND cell = ::GetDlgItem(popup, WORD(kFirstCellId + i));
@@ -170,9 +170,7 @@ INT_PTR CALLBACK PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lPara
       ::SetWindowLongPtrW(popup, DWLP_USER, lParam);
       StartPopup(popup, *reinterpret_cast<TSelector*>(lParam));
       return FALSE;  // the focus is set
-    case WM_DRAWITEM:
-      DrawCell(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
+    case WM_DRAWITEM: DrawCell(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_ACTIVATE:
       // A click anywhere else closes the popup, as a menu closes.
       if (LOWORD(wParam) == WA_INACTIVE && s && s->Popup == popup) ::PostMessageW(popup, WM_CLOSE, 0, 0);
@@ -185,14 +183,17 @@ INT_PTR CALLBACK PopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lPara
       WORD id = LOWORD(wParam);
       // Enter picks the focused item.
       if (id == IDOK) id = WORD(::GetDlgCtrlID(::GetFocus()));
-      if (id == IDCANCEL) ClosePopup(*s);
-      else if (id == kAutomaticId) Pick(*s, s->Automatic);
-      else if (id == kMoreColorsId) ChooseMoreColors(*s);
-      else if (id >= kFirstCellId && id < kFirstCellId + kCellCount) Pick(*s, CellColor(id - kFirstCellId));
+      if (id == IDCANCEL)
+        ClosePopup(*s);
+      else if (id == kAutomaticId)
+        Pick(*s, s->Automatic);
+      else if (id == kMoreColorsId)
+        ChooseMoreColors(*s);
+      else if (id >= kFirstCellId && id < kFirstCellId + kCellCount)
+        Pick(*s, CellColor(id - kFirstCellId));
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -201,12 +202,12 @@ void OpenPopup(TSelector& s) {
   TDialogTemplate popup(WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW, u"", 100, 100, 8, u"Arial");
   popup.Add(TDialogTemplate::Button, kAutomaticId, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 10, 10, u"Automatic");
   for (int i = 0; i < kCellCount; ++i)
-    popup.Add(TDialogTemplate::Button, WORD(kFirstCellId + i), BS_OWNERDRAW | WS_TABSTOP | (i ? 0 : WS_GROUP), 0, 0,
-              10, 10, u"");
+    popup.Add(TDialogTemplate::Button, WORD(kFirstCellId + i), BS_OWNERDRAW | WS_TABSTOP | (i ? 0 : WS_GROUP), 0, 0, 10,
+              10, u"");
   popup.Add(TDialogTemplate::Button, kMoreColorsId, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 0, 10, 10,
             u"More Colors...");
-  s.Popup = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), popup.Data(),
-                                         ::GetAncestor(s.Window, GA_ROOT), PopupProc, reinterpret_cast<LPARAM>(&s));
+  s.Popup = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), popup.Data(), ::GetAncestor(s.Window, GA_ROOT),
+                                         PopupProc, reinterpret_cast<LPARAM>(&s));
   if (!s.Popup) return;
   ::ShowWindow(s.Popup, SW_SHOW);
   ::InvalidateRect(s.Window, nullptr, TRUE);
@@ -252,9 +253,7 @@ LRESULT CALLBACK SelectorProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
-      ::InvalidateRect(window, nullptr, TRUE);
-      return 0;
+    case WM_ENABLE: ::InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_LBUTTONDOWN:
       ::SetFocus(window);
       if (s) OpenPopup(*s);
@@ -272,8 +271,7 @@ LRESULT CALLBACK SelectorProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
       }
       break;
-    case CSM_GETCOLOR:
-      return s ? s->Color : kColorNone;
+    case CSM_GETCOLOR: return s ? s->Color : kColorNone;
     case CSM_SETCOLOR:
       if (s) s->Color = int32_t(wParam);
       ::InvalidateRect(window, nullptr, TRUE);
@@ -284,10 +282,8 @@ LRESULT CALLBACK SelectorProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         s->AutomaticTip = reinterpret_cast<const char16_t*>(lParam);
       }
       return 0;
-    case CSM_GETPOPUP:
-      return s ? reinterpret_cast<LRESULT>(s->Popup) : 0;
-    default:
-      break;
+    case CSM_GETPOPUP: return s ? reinterpret_cast<LRESULT>(s->Popup) : 0;
+    default: break;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }

@@ -42,9 +42,7 @@ TColorSelector::TColorSelector(QWidget* parent) : QAbstractButton(parent) {
   connect(this, &QAbstractButton::clicked, this, &TColorSelector::ShowPopup);
 }
 
-int32_t TColorSelector::ColorFromHtml(const QString& html) {
-  return PaletteColor(html.toStdString());
-}
+int32_t TColorSelector::ColorFromHtml(const QString& html) { return PaletteColor(html.toStdString()); }
 
 void TColorSelector::SetSelectedColor(int32_t color) {
   if (color == SelectedColor_) return;

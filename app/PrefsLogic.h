@@ -48,12 +48,36 @@ enum class TPrefsControl : uint8_t {
 inline constexpr size_t kPrefsControlCount = size_t(TPrefsControl::bbtnHelp) + 1;
 
 // Each control's name, as the window's form and its tests know it.
-inline constexpr std::string_view kPrefsControlNames[kPrefsControlCount] = {
-    "chkConfirmFN", "chkHTMLLink", "chkFirstLineTitle", "chkPre", "chkDefaults", "chkUpper",
-    "chkLinksInNewWindow", "chkColors", "chkDefaultFont", "rgFormat", "edtConversionMacro",
-    "edtTemplateFileName", "ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited",
-    "Label1", "Label2", "Label4", "Label5", "Label6", "cbotitleSize", "edtFont", "spdbtnFont",
-    "memMeta", "lblVersion", "bbtnOK", "bbtnCancel", "bbtnHelp"};
+inline constexpr std::string_view kPrefsControlNames[kPrefsControlCount] = {"chkConfirmFN",
+                                                                            "chkHTMLLink",
+                                                                            "chkFirstLineTitle",
+                                                                            "chkPre",
+                                                                            "chkDefaults",
+                                                                            "chkUpper",
+                                                                            "chkLinksInNewWindow",
+                                                                            "chkColors",
+                                                                            "chkDefaultFont",
+                                                                            "rgFormat",
+                                                                            "edtConversionMacro",
+                                                                            "edtTemplateFileName",
+                                                                            "ccboBack",
+                                                                            "ccboText",
+                                                                            "ccboLinks",
+                                                                            "ccboActive",
+                                                                            "ccboVisited",
+                                                                            "Label1",
+                                                                            "Label2",
+                                                                            "Label4",
+                                                                            "Label5",
+                                                                            "Label6",
+                                                                            "cbotitleSize",
+                                                                            "edtFont",
+                                                                            "spdbtnFont",
+                                                                            "memMeta",
+                                                                            "lblVersion",
+                                                                            "bbtnOK",
+                                                                            "bbtnCancel",
+                                                                            "bbtnHelp"};
 constexpr std::string_view PrefsControlName(TPrefsControl c) { return kPrefsControlNames[size_t(c)]; }
 
 // The title-size combo box's items, in order.
@@ -99,8 +123,8 @@ class TPrefsLogic {
   explicit TPrefsLogic(TPrefsView& view) : View(view) {}
 
   // The view's events. Each shows an error it meets in a box; the window stays.
-  void Created();  // the controls' first state, then Shown()
-  void Shown();    // the settings into the controls
+  void Created();                      // the controls' first state, then Shown()
+  void Shown();                        // the settings into the controls
   void CheckChanged(TPrefsControl c);  // any change of a check box's state, by code or by the user
   void OkClicked();
   void CancelClicked();

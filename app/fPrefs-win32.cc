@@ -132,7 +132,8 @@ std::u16string LocaleVersion() {
   const std::string version = QUORVEL_VERSION_TEXT;
   const std::wstring number(version.begin(), version.end());
   wchar_t text[32] = {};
-  if (!::GetNumberFormatW(LOCALE_USER_DEFAULT, 0, number.c_str(), &format, text, 32)) return {number.begin(), number.end()};
+  if (!::GetNumberFormatW(LOCALE_USER_DEFAULT, 0, number.c_str(), &format, text, 32))
+    return {number.begin(), number.end()};
   return U(text);
 }
 
@@ -172,9 +173,9 @@ constexpr wchar_t kFormProperty[] = L"QuorvelPrefs";
 void DrawFontButton(const DRAWITEMSTRUCT& item) {
   RECT r = item.rcItem;
   const bool enabled = !(item.itemState & ODS_DISABLED);
-  ::DrawFrameControl(item.hDC, &r, DFC_BUTTON,
-                     DFCS_BUTTONPUSH | ((item.itemState & ODS_SELECTED) ? DFCS_PUSHED : 0) |
-                         (enabled ? 0 : DFCS_INACTIVE));
+  ::DrawFrameControl(
+      item.hDC, &r, DFC_BUTTON,
+      DFCS_BUTTONPUSH | ((item.itemState & ODS_SELECTED) ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
   const HFONT glyph = ::CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Times New Roman");
   const HGDIOBJ old = ::SelectObject(item.hDC, glyph);
   ::SetBkMode(item.hDC, TRANSPARENT);
@@ -262,18 +263,14 @@ INT_PTR CALLBACK TfrmPrefs::Proc(HWND window, UINT message, WPARAM wParam, LPARA
 
 INT_PTR TfrmPrefs::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      Created();
-      return TRUE;  // the focus goes to the first control
+    case WM_INITDIALOG: Created(); return TRUE;  // the focus goes to the first control
     case WM_SHOWWINDOW:
       if (wParam) {
         Logic_.Shown();
         SetText(C::lblVersion, LocaleVersion());
       }
       return FALSE;
-    case WM_COMMAND:
-      Command(LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
+    case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_DRAWITEM:
       if (wParam == WPARAM(Id(C::spdbtnFont))) {
         DrawFontButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -288,8 +285,7 @@ INT_PTR TfrmPrefs::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (BoldFont_) ::DeleteObject(BoldFont_);
       BoldFont_ = nullptr;
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -328,9 +324,9 @@ void TfrmPrefs::Created() {
   for (C c : {C::edtConversionMacro, C::edtTemplateFileName, C::edtFont, C::memMeta})
     ::SendMessageW(Item(c), EM_SETLIMITTEXT, 0, 0);  // no limit but the system's
 
-  ToolTips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Window_, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
+  ToolTips_ =
+      ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, Window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   TOOLINFOW tool = {};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -370,8 +366,8 @@ void TfrmPrefs::PickTemplate() {
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = DWORD(file.size());
   dialog.lpstrInitialDir = PickerFolder_.empty() ? nullptr : W(PickerFolder_.c_str());
-  dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                 OFN_NOCHANGEDIR;
+  dialog.Flags =
+      OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!::GetOpenFileNameW(&dialog)) return;
   // As typed: the field's change runs the logic's handler.
   ::SetWindowTextW(Item(C::edtTemplateFileName), file.data());

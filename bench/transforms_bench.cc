@@ -19,9 +19,8 @@ namespace {
 
 constexpr size_t kTextSize = 4 << 20;  // code units per input
 
-const char16_t* const kWords[] = {u"the", u"of",     u"and",  u"to",      u"in",   u"is",
-                                  u"that", u"for",   u"with", u"between", u"café", u"日本語",
-                                  u"\"q\"", u"a&b", u"x<y",  u"world"};
+const char16_t* const kWords[] = {u"the",  u"of",      u"and",  u"to",     u"in",    u"is",  u"that", u"for",
+                                  u"with", u"between", u"café", u"日本語", u"\"q\"", u"a&b", u"x<y",  u"world"};
 const char16_t* const kAddresses[] = {u"http://example.org/p.html", u"https://www.example.com/a?b=c",
                                       u"ftp://ftp.example.net/pub", u"mailto:user@example.org",
                                       u"file:///home/user/doc.txt"};
@@ -34,8 +33,10 @@ std::u16string Prose(size_t size, unsigned seed, bool oneLine = false) {
   size_t lineLength = 0;
   while (text.size() < size) {
     const unsigned roll = rng() % 100;
-    if (roll < 2) text += kAddresses[rng() % std::size(kAddresses)];
-    else text += kWords[rng() % std::size(kWords)];
+    if (roll < 2)
+      text += kAddresses[rng() % std::size(kAddresses)];
+    else
+      text += kWords[rng() % std::size(kWords)];
     text += (roll % 17 == 0) ? u"   " : u" ";
     lineLength += 8;
     if (!oneLine && lineLength > 70) {

@@ -12,12 +12,15 @@ class EQuorvelError : public std::runtime_error {
   virtual const char* Kind() const noexcept { return "EQuorvelError"; }
 };
 
-#define QUORVEL_ERROR_KIND(Name)                                   \
-  class Name : public EQuorvelError {                              \
-   public:                                                         \
-    using EQuorvelError::EQuorvelError;                            \
-    const char* Kind() const noexcept override { return #Name; }   \
+// Name is a class name, which parentheses would not leave one.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define QUORVEL_ERROR_KIND(Name)                                 \
+  class Name : public EQuorvelError {                            \
+   public:                                                       \
+    using EQuorvelError::EQuorvelError;                          \
+    const char* Kind() const noexcept override { return #Name; } \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // A file could not be opened for reading.
 QUORVEL_ERROR_KIND(EFileOpenError);

@@ -11,5 +11,7 @@ void AdviseHugePages(const void* data, size_t bytes) {
   // Only whole huge pages inside the buffer: the memory around it is not ours.
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  // An address rounded to a page boundary: the cast back is the point.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }

@@ -40,7 +40,8 @@ TUtf8Decoded DecodeUtf8(const unsigned char* in, size_t n, char16_t* p, const ch
         continue;
       }
       const intptr_t inLo = hn::FindFirstTrue(d16, loHigh);
-      const size_t first = inLo >= 0 ? static_cast<size_t>(inLo) : N + static_cast<size_t>(hn::FindFirstTrue(d16, hiHigh));
+      const size_t first =
+          inLo >= 0 ? static_cast<size_t>(inLo) : N + static_cast<size_t>(hn::FindFirstTrue(d16, hiHigh));
       i += first;
       p += first;
       break;
@@ -66,7 +67,7 @@ HWY_EXPORT(DecodeUtf8);
 }  // namespace quorvel_vector
 
 TUtf8Decoded DecodeUtf8Units(std::string_view s, char16_t* out, const char16_t* highBytes) {
-  return HWY_DYNAMIC_DISPATCH(quorvel_vector::DecodeUtf8)(reinterpret_cast<const unsigned char*>(s.data()),
-                                                          s.size(), out, highBytes);
+  return HWY_DYNAMIC_DISPATCH(quorvel_vector::DecodeUtf8)(reinterpret_cast<const unsigned char*>(s.data()), s.size(),
+                                                          out, highBytes);
 }
 #endif

@@ -37,8 +37,7 @@ inline size_t Utf8SequenceAt(const unsigned char* in, size_t n, size_t i, char32
 // Decodes the sequence at in[i] into p and moves both past it. A byte that
 // begins no valid sequence becomes highBytes[byte - 0x80]; without a table it
 // stops the decoding: answers false, with i at that byte.
-inline bool DecodeUtf8Sequence(const unsigned char* in, size_t n, size_t& i, char16_t*& p,
-                               const char16_t* highBytes) {
+inline bool DecodeUtf8Sequence(const unsigned char* in, size_t n, size_t& i, char16_t*& p, const char16_t* highBytes) {
   char32_t cp;
   const size_t len = Utf8SequenceAt(in, n, i, cp);
   if (len == 0) {

@@ -44,7 +44,5 @@ void UseVectorTarget(const std::string& name) {
   hwy::GetChosenTarget().DeInit();
 }
 
-std::string VectorTargetInUse() {
-  return hwy::TargetName(HWY_DYNAMIC_DISPATCH(quorvel_vector::TargetOfThisCode)());
-}
+std::string VectorTargetInUse() { return hwy::TargetName(HWY_DYNAMIC_DISPATCH(quorvel_vector::TargetOfThisCode)()); }
 #endif

@@ -65,7 +65,7 @@ constexpr std::u16string_view kSettingsFile = u"quorvel.Ini", kMetaTagsFile = u"
 std::u16string InstalledDocDir() { return FromUtf8(QUORVEL_INSTALLED_DOCDIR); }
 
 std::u16string SettingsFolderFor(const std::u16string& programDir, const std::u16string& installedDir) {
-  const std::u16string perUser = UserSettingsHome();
+  std::u16string perUser = UserSettingsHome();
   if (perUser.empty()) return programDir;
   const auto holds = [&](std::u16string_view name) { return FileExists(programDir + std::u16string(name)); };
   if (holds(kSettingsFile) || holds(kMetaTagsFile)) return programDir;
@@ -78,7 +78,7 @@ std::u16string TConfig::SettingsFileName() { return SettingsFolderFor(AppDir) + 
 std::u16string TConfig::MetaTagsFileName() { return SettingsFolderFor(AppDir) + std::u16string(kMetaTagsFile); }
 
 std::u16string TConfig::HelpFileName(const std::u16string& docDir) {
-  const std::u16string beside = AppDir + u"quorvel.htm";
+  std::u16string beside = AppDir + u"quorvel.htm";
   if (FileExists(beside) || docDir.empty()) return beside;
   const std::u16string installed = docDir + u"quorvel.htm";
   return FileExists(installed) ? installed : beside;

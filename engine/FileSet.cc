@@ -310,7 +310,7 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
       run.Observer->PassedOver(source, ReasonFor(outcome));
     return;
   }
-  if (run.Pending.size() >= 8 * run.Workers) CommitOldest(run);
+  if (run.Pending.size() >= size_t{8} * run.Workers) CommitOldest(run);
   auto job = std::make_unique<TPageJob>();
   job->Source = source;
   job->Page = page;
@@ -541,7 +541,7 @@ std::u16string FolderSourceAsNamed(const std::u16string& Source) {
   const size_t root = RootLength(Source);
   size_t end = Source.size();
   while (end > root && IsPathDelimiter(Source[end - 1])) --end;
-  const std::u16string named = Source.substr(0, end);
+  std::u16string named = Source.substr(0, end);
   const std::u16string last = ExtractFileName(named);
   if (end > root && last != u"." && last != u"..") return named;
   // "." and ".." have no name of their own to give the pages' folders.

@@ -149,9 +149,7 @@ class TPageFile {
 // with its tabs made spaces and escaped, unless preformatted.
 class TBodyLines {
  public:
-  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) {
-    Advance();
-  }
+  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) { Advance(); }
   // The lines of one chunk of a text decoded line by line (see ChunkStarts);
   // followed when a line that is not blank comes after the chunk.
   TBodyLines(std::string_view chunk, bool preformat, bool followed)

@@ -28,7 +28,7 @@ size_t EscapeExtra(std::u16string_view S) {
   size_t extra = 0, i = 0;
   while (i + 8 <= n) {
     // Each lane adds at most 5 per step: 4096 steps stay within 16 bits.
-    const size_t stop = std::min(n, i + 8 * 4096);
+    const size_t stop = std::min(n, i + size_t{8} * 4096);
     TMask8 lanes = {};
     for (; i + 8 <= stop; i += 8) {
       const textscan::TUnits8 v = textscan::Load8(data + i);

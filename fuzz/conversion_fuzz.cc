@@ -73,8 +73,8 @@ std::optional<std::string> ReadPage(const std::string& path) {
 std::u16string Utf16Le(std::string_view bytes) {
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
   return text;
 }
 
@@ -213,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool hasLines = list.Count() > 0;
 
   const bool upper = C.UpperCaseTags;
-  const std::string about = "options " + std::to_string(options) + "/" + std::to_string(more) + ", text \"" +
-                            ShownBytes(text) + "\"";
+  const std::string about =
+      "options " + std::to_string(options) + "/" + std::to_string(more) + ", text \"" + ShownBytes(text) + "\"";
   C.ConversionMacro.clear();
   const std::optional<std::string> frame = Convert(s);
   FUZZ_CHECK(frame.has_value() == hasLines, about + (hasLines ? ": no page" : ": a page without lines"));
@@ -236,9 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  FUZZ_CHECK(frame->starts_with("\xFF\xFE") && frame->size() % 2 == 0,
-             about + ": page starts \"" + ShownBytes(frame->substr(0, 8)) + "\", " + std::to_string(frame->size()) +
-                 " bytes");
+  FUZZ_CHECK(
+      frame->starts_with("\xFF\xFE") && frame->size() % 2 == 0,
+      about + ": page starts \"" + ShownBytes(frame->substr(0, 8)) + "\", " + std::to_string(frame->size()) + " bytes");
   const std::u16string frameText = Utf16Le(*frame).substr(1);
   CheckUtf8Page(frame8, frameText, about);
   const auto lines = CrLfLines(frameText);
@@ -260,9 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string aboutTemplate = about + ", placeholder \"" + Shown(placeholder) + "\", template " +
                                     (haveTemplate ? "\"" + ShownBytes(templateBytes) + "\"" : "missing");
   FUZZ_CHECK(page.has_value(), aboutTemplate + ": no page");
-  FUZZ_CHECK(page->starts_with("\xFF\xFE") && page->size() % 2 == 0,
-             aboutTemplate + ": page starts \"" + ShownBytes(page->substr(0, 8)) + "\", " +
-                 std::to_string(page->size()) + " bytes");
+  FUZZ_CHECK(page->starts_with("\xFF\xFE") && page->size() % 2 == 0, aboutTemplate + ": page starts \"" +
+                                                                         ShownBytes(page->substr(0, 8)) + "\", " +
+                                                                         std::to_string(page->size()) + " bytes");
   const std::u16string pageText = Utf16Le(*page).substr(1);
   FUZZ_CHECK(CrLfLines(pageText).has_value(), aboutTemplate + ": page not in CR LF lines:\n" + Shown(pageText));
   // The template as the converter loads it: decoded and split into lines.

@@ -123,11 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ini.WriteString(section, key, value);
 
-  const std::string about = "file \"" + ShownBytes(bytes) + "\", written [" + Shown(section) + "] \"" +
-                            Shown(key) + "\" = \"" + Shown(value) + "\"";
+  const std::string about = "file \"" + ShownBytes(bytes) + "\", written [" + Shown(section) + "] \"" + Shown(key) +
+                            "\" = \"" + Shown(value) + "\"";
   const TIniFile fresh(fileName);
   const std::u16string expected = ReadBackForm(value);
-  const std::u16string back = ini.ReadString(section, key, kMissing), freshBack = fresh.ReadString(section, key, kMissing);
+  const std::u16string back = ini.ReadString(section, key, kMissing),
+                       freshBack = fresh.ReadString(section, key, kMissing);
   FUZZ_CHECK(back == expected, about + "\nreads back \"" + Shown(back) + "\"");
   FUZZ_CHECK(freshBack == expected, about + "\nreads back from the file \"" + Shown(freshBack) + "\"");
   for (size_t i = 0; i < names.size(); ++i) {

@@ -39,8 +39,7 @@ std::string Described(const TRegStore& store) {
 bool SameStore(const TRegStore& a, const TRegStore& b) {
   if (a.Keys.size() != b.Keys.size()) return false;
   for (auto i = a.Keys.begin(), j = b.Keys.begin(); i != a.Keys.end(); ++i, ++j)
-    if (i->first != j->first || i->second.Path != j->second.Path || i->second.Values != j->second.Values)
-      return false;
+    if (i->first != j->first || i->second.Path != j->second.Path || i->second.Values != j->second.Values) return false;
   return true;
 }
 
@@ -52,8 +51,8 @@ void CheckRoundTrip(const TRegStore& store, const std::string& origin) {
   FUZZ_CHECK(ParseRegStore(text, again), origin + "formatted:\n" + ShownBytes(text) + "\nwhich does not parse");
   FUZZ_CHECK(SameStore(store, again), origin + "formatted:\n" + ShownBytes(text) + "\nparsed back:\n" +
                                           Described(again) + "instead of:\n" + Described(store));
-  FUZZ_CHECK(FormatRegStore(again) == text, origin + "formatted:\n" + ShownBytes(text) + "\nthen:\n" +
-                                                ShownBytes(FormatRegStore(again)));
+  FUZZ_CHECK(FormatRegStore(again) == text,
+             origin + "formatted:\n" + ShownBytes(text) + "\nthen:\n" + ShownBytes(FormatRegStore(again)));
 }
 
 // A key path the registry object opens: names without control characters
@@ -94,8 +93,10 @@ TRegStore BuiltStore(TFuzzInput& input) {
       // Names match without regard to case: a write replaces the value of that name.
       auto it = key->Values.begin();
       while (it != key->Values.end() && !SameTextAscii(it->first, name)) ++it;
-      if (it == key->Values.end()) key->Values.emplace(name, std::move(value));
-      else it->second = std::move(value);
+      if (it == key->Values.end())
+        key->Values.emplace(name, std::move(value));
+      else
+        it->second = std::move(value);
     }
   }
   return store;

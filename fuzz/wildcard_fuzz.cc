@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string pattern = FromUtf8(input.Bytes(input.Byte()));
   const std::u16string name = FromUtf8(input.Rest());
   const bool plain = TPlainMatcher(name, pattern).Matches();
-  FUZZ_CHECK(MatchesPattern(name, pattern) == plain,
-             "name \"" + Shown(name) + "\", pattern \"" + Shown(pattern) + "\": should " +
-                 (plain ? "match" : "not match"));
+  FUZZ_CHECK(MatchesPattern(name, pattern) == plain, "name \"" + Shown(name) + "\", pattern \"" + Shown(pattern) +
+                                                         "\": should " + (plain ? "match" : "not match"));
   return 0;
 }

@@ -14,8 +14,7 @@
 class TDialogTemplate {
  public:
   // The system's classes by their atoms.
-  static constexpr WORD Button = 0x80, Edit = 0x81, Static = 0x82, ListBox = 0x83, ScrollBar = 0x84,
-                        ComboBox = 0x85;
+  static constexpr WORD Button = 0x80, Edit = 0x81, Static = 0x82, ListBox = 0x83, ScrollBar = 0x84, ComboBox = 0x85;
 
   TDialogTemplate(DWORD style, DWORD exStyle, std::u16string_view caption, short cx, short cy, WORD pointSize,
                   std::u16string_view faceName);

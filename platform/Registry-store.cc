@@ -41,8 +41,8 @@ std::string Utf16LeBytes(std::u16string_view text, bool withNul) {
 std::u16string TextOfBytes(std::string_view bytes) {
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             static_cast<unsigned char>(bytes[i + 1]) << 8);
+    const char16_t c =
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     if (c == 0) break;
     text.push_back(c);
   }
@@ -206,7 +206,6 @@ TRegKey& KeyAt(TRegStore& store, const std::u16string& path) {
   return it->second;
 }
 
-
 }  // namespace
 
 std::string FormatRegStore(const TRegStore& Store) {
@@ -249,8 +248,7 @@ bool ParseRegStore(std::string_view Text, TRegStore& Store) {
     } else {
       lines.emplace_back(line);
     }
-    joining = !lines.back().empty() && lines.back().back() == '\\' &&
-              lines.back().find("=hex") != std::string::npos;
+    joining = !lines.back().empty() && lines.back().back() == '\\' && lines.back().find("=hex") != std::string::npos;
     if (joining) lines.back().pop_back();
   }
   if (lines.empty() || lines[0] != StoreHeader) return false;

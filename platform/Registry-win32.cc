@@ -27,7 +27,6 @@ std::string Utf16LeBytes(std::u16string_view text) {
   return bytes;
 }
 
-
 }  // namespace
 
 // The open current key; null while it is the root itself.
@@ -58,10 +57,10 @@ bool TRegistry::OpenKey(std::u16string_view Key, bool CanCreate) {
   if (!path.empty()) {
     // Opened from the root by its whole path, so that the current key's
     // handle stays as it is when the open fails.
-    const LSTATUS status =
-        CanCreate ? ::RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                      KEY_ALL_ACCESS, nullptr, &opened, nullptr)
-                  : ::RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(path), 0, KEY_ALL_ACCESS, &opened);
+    const LSTATUS status = CanCreate
+                               ? ::RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                   KEY_ALL_ACCESS, nullptr, &opened, nullptr)
+                               : ::RegOpenKeyExW(HKEY_CLASSES_ROOT, Wide(path), 0, KEY_ALL_ACCESS, &opened);
     if (status != ERROR_SUCCESS) return false;
   }
   Impl_->Close();

@@ -96,13 +96,10 @@ class TSpawnAttr {
 int CodeOfErrno(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return ShellFileNotFound;
+    case ENOTDIR: return ShellFileNotFound;
     case EACCES:
-    case EPERM:
-      return ShellAccessDenied;
-    default:
-      return ShellNoAssociation;
+    case EPERM: return ShellAccessDenied;
+    default: return ShellNoAssociation;
   }
 }
 
@@ -130,8 +127,7 @@ int OpenDocument(const std::string& path) {
   const int status = *ended;
   if (status < 0 || !WIFEXITED(status)) return ShellNoAssociation;
   switch (WEXITSTATUS(status)) {
-    case 0:
-      return ShellOk;
+    case 0: return ShellOk;
     case 2:  // the file does not exist
       return ShellFileNotFound;
     default:  // no program for the file, or the program failed

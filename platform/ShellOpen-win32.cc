@@ -3,6 +3,7 @@
 #include "platform/ShellOpen.h"
 
 #include <windows.h>
+// The shell's headers build on the system's types.
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -11,15 +12,11 @@ namespace {
 int ResultOfError(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ShellFileNotFound;
+    case ERROR_PATH_NOT_FOUND: return ShellFileNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_CANCELLED:
-      return ShellAccessDenied;
-    case ERROR_NO_ASSOCIATION:
-      return ShellNoAssociation;
-    default:
-      return 0;
+    case ERROR_CANCELLED: return ShellAccessDenied;
+    case ERROR_NO_ASSOCIATION: return ShellNoAssociation;
+    default: return 0;
   }
 }
 

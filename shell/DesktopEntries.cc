@@ -317,6 +317,7 @@ void WriteEntry(const TDesktopEntry& entry, const std::u16string& dataHome) {
 bool RunQuietly(const std::vector<std::string>& argv) {
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
+  args.reserve(copy.size() + 1);
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;

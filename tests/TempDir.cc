@@ -32,8 +32,7 @@ TTempDir::~TTempDir() {
   // Folders a test made read-only must become writable again to be removed.
   for (auto it = std::filesystem::recursive_directory_iterator(Path_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ec);
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::permissions(Path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(Path_, ec);
 }
@@ -80,14 +79,17 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return s.str();
 }
 
-std::string ProfileText(std::string_view text) {
+// The line end of the profile files the program writes on this system.
 #ifdef _WIN32
-  std::string out;
-  for (char c : text) c == '\n' ? out += "\r\n" : out += c;
-  return out;
+constexpr std::string_view kProfileLineEnd = "\r\n";
 #else
-  return std::string(text);
+constexpr std::string_view kProfileLineEnd = "\n";
 #endif
+
+std::string ProfileText(std::string_view text) {
+  std::string out;
+  for (char c : text) c == '\n' ? out.append(kProfileLineEnd) : out.append(1, c);
+  return out;
 }
 
 std::string ReadPage(const std::filesystem::path& file) {
@@ -97,8 +99,8 @@ std::string ReadPage(const std::filesystem::path& file) {
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << file;
   std::u16string text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
   return ToUtf8(text);
 }
 

@@ -27,9 +27,11 @@ TEST(ColorSelector, PaletteInFiveRowsOfEightWithTheirTexts) {
 TEST(ColorSelector, PickingGivesColorValues) {
   TestApp();
   // The palette's HTML text and the value (0x00BBGGRR) a click selects.
-  const std::pair<const char*, int32_t> cases[] = {
-      {"#000000", 0x000000}, {"#FF6600", 0x0066FF}, {"#0000FF", 0xFF0000}, {"#333335", 0x353333},
-      {"#FFFFFF", 0xFFFFFF}};
+  const std::pair<const char*, int32_t> cases[] = {{"#000000", 0x000000},
+                                                   {"#FF6600", 0x0066FF},
+                                                   {"#0000FF", 0xFF0000},
+                                                   {"#333335", 0x353333},
+                                                   {"#FFFFFF", 0xFFFFFF}};
   for (auto [html, value] : cases) {
     TColorSelector selector;
     int signalled = -1;

@@ -45,7 +45,9 @@ class TFakeView final : public TPrefsView {
   }
   int32_t Color(C c) const override { return Colors.at(c); }
   void SetColor(C c, int32_t color) override { Colors[c] = color; }
-  void SetAutomaticColor(C c, int32_t color, std::u16string_view tip) override { Automatic[c] = {color, std::u16string(tip)}; }
+  void SetAutomaticColor(C c, int32_t color, std::u16string_view tip) override {
+    Automatic[c] = {color, std::u16string(tip)};
+  }
   void SetEnabled(C c, bool on) override { Disabled[c] = !on; }
   std::u16string PickerFolder() const override { return Folder; }
   void SetPickerFolder(std::u16string_view folder) override { Folder = folder; }
@@ -53,9 +55,7 @@ class TFakeView final : public TPrefsView {
   void SetFont(const TFont& font) override { FontValue = font; }
   void ChooseFont() override { FontDialog(FontValue); }
   void Close() override { ++Closes; }
-  void ShowError(std::u16string_view caption, std::u16string_view text) override {
-    Errors.emplace_back(caption, text);
-  }
+  void ShowError(std::u16string_view caption, std::u16string_view text) override { Errors.emplace_back(caption, text); }
 
   bool Enabled(C c) const { return !(Disabled.count(c) && Disabled.at(c)); }
 };
@@ -100,11 +100,10 @@ TEST(PrefsLogic, ControlNamesAreTheFormsAndUnique) {
 
 TEST(PrefsLogic, FirstRunLoad) {
   TWindow w;
-  const std::pair<C, bool> checks[] = {{C::chkConfirmFN, false}, {C::chkHTMLLink, true},
-                                       {C::chkFirstLineTitle, true}, {C::chkPre, false},
-                                       {C::chkDefaults, false},  {C::chkUpper, true},
-                                       {C::chkLinksInNewWindow, false}, {C::chkColors, false},
-                                       {C::chkDefaultFont, true}};
+  const std::pair<C, bool> checks[] = {
+      {C::chkConfirmFN, false}, {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},    {C::chkPre, false},
+      {C::chkDefaults, false},  {C::chkUpper, true},    {C::chkLinksInNewWindow, false}, {C::chkColors, false},
+      {C::chkDefaultFont, true}};
   for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
   EXPECT_EQ(w.View.Text(C::cbotitleSize), u"H4");
   EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), 3);
@@ -167,13 +166,12 @@ TEST(PrefsLogic, StoredValuesLoad) {
       "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#00CC00\nText=#ABCDEF\nLinks=\nFormat=2\nFont=Courier\n"
       "FontSize=20\nConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nLastTemplateFolderUsed=/templates/\n",
       "A\r\nB\rC\n");
-  const std::pair<C, bool> checks[] = {{C::chkColors, true},   {C::chkConfirmFN, true},
-                                       {C::chkHTMLLink, false}, {C::chkFirstLineTitle, false},
-                                       {C::chkPre, true},       {C::chkDefaultFont, false},
-                                       {C::chkUpper, false},    {C::chkLinksInNewWindow, true}};
+  const std::pair<C, bool> checks[] = {
+      {C::chkColors, true}, {C::chkConfirmFN, true},    {C::chkHTMLLink, false}, {C::chkFirstLineTitle, false},
+      {C::chkPre, true},    {C::chkDefaultFont, false}, {C::chkUpper, false},    {C::chkLinksInNewWindow, true}};
   for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
-  const std::pair<C, int32_t> colors[] = {{C::ccboBack, 0x008000},  // through the color names
-                                          {C::ccboText, 0x000000},  // no name: black
+  const std::pair<C, int32_t> colors[] = {{C::ccboBack, 0x008000},    // through the color names
+                                          {C::ccboText, 0x000000},    // no name: black
                                           {C::ccboLinks, 0xFF0000}};  // empty: the first-run color
   for (auto [c, value] : colors) EXPECT_EQ(w.View.Color(c), value) << Name(c);
   EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 1);
@@ -206,10 +204,11 @@ TEST(PrefsLogic, OkStoresWhatTheControlsHold) {
   w.View.SetText(C::memMeta, u"x\ny");
   w.Logic.OkClicked();
   const std::pair<const char*, const char*> expected[] = {
-      {"ConfirmFilename", "1"},  {"QuorvelHyperlink", "0"}, {"Preformat", "1"},   {"UpperCaseTags", "0"},
-      {"LinksInNewWindow", "1"}, {"Colors", "1"},           {"DefaultFont", "0"}, {"FirstLineTitle", "0"},
-      {"Format", "1"},           {"TitleSize", "H1"},       {"ConversionMacro", "%%BODY%%"},
-      {"TemplateFileName", "/t/page.htm"}, {"Background", "#CCCCCC"}};
+      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
+      {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
+      {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
+      {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
+      {"Background", "#CCCCCC"}};
   for (auto [key, value] : expected) EXPECT_EQ(w.IniValue(key), value) << key;
   EXPECT_EQ(ReadBytes(w.Meta()), "x\r\ny\r\n");
   EXPECT_EQ(AppConfig->MetaTags, u"x\r\ny");
@@ -248,10 +247,10 @@ TEST(PrefsLogic, RestoreDefaultsEachClickNoSave) {
     SCOPED_TRACE(on);
     w.Set(C::chkPre, true);  // undone by every click
     w.Set(C::chkDefaults, on);
-    const std::pair<C, bool> checks[] = {{C::chkColors, false},      {C::chkConfirmFN, true},
-                                         {C::chkHTMLLink, true},     {C::chkFirstLineTitle, true},
-                                         {C::chkPre, false},         {C::chkDefaultFont, true},
-                                         {C::chkUpper, false},       {C::chkLinksInNewWindow, true}};  // last two kept
+    const std::pair<C, bool> checks[] = {{C::chkColors, false},  {C::chkConfirmFN, true},
+                                         {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},
+                                         {C::chkPre, false},     {C::chkDefaultFont, true},
+                                         {C::chkUpper, false},   {C::chkLinksInNewWindow, true}};  // last two kept
     for (auto [c, checked] : checks) EXPECT_EQ(w.View.Checked(c), checked) << Name(c);
     EXPECT_FALSE(w.View.Enabled(C::ccboBack));
     EXPECT_FALSE(w.View.Enabled(C::edtFont));

@@ -48,7 +48,9 @@ class ProgramEntryTest : public ::testing::Test {
   std::filesystem::path Work = Root / "work";
 
   void SetUp() override { std::filesystem::create_directories(Work); }
-  void Settings(std::string_view options) { WriteBytes(Root / "prog/quorvel.Ini", "[Options]\n" + std::string(options)); }
+  void Settings(std::string_view options) {
+    WriteBytes(Root / "prog/quorvel.Ini", "[Options]\n" + std::string(options));
+  }
   void Files(std::initializer_list<const char*> names) { MakeTree(Work, names); }
   // The tables write paths with "/"; the program gets the system's delimiter,
   // unless Typed: then the arguments, and the messages expected, go as written.

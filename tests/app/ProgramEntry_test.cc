@@ -11,31 +11,49 @@ namespace fs = std::filesystem;
 TEST_F(ProgramEntryTest, ConvertsByTheRulesOfItsArguments) {
   ExpectConverts(
       {
-      {"one file", {"notes.txt"}, {"notes.html"}, {}, ""},
-      {"pattern, no folder named after it", {"*.txt"}, {"notes.html", "b.html"}, {"*.html"}, ""},
-      {"empty argument not counted", {"", "notes.txt"}, {"notes.html"}, {}, ""},
-      {"second argument names a page", {"notes.txt", "out.html"}, {"notes.html"}, {"out.html"},
-       "quorvel: notes.txt converted to out.html\n"},
-      {"second argument a folder", {"notes.txt", "web/"}, {"web/notes.html"}, {"notes.html"}, ""},
-      {"HTML file refused", {"page.html"}, {}, {"page.html.html"}, "quorvel: Cannot convert HTML files.\n"},
-      {"any name holding .htm refused", {"notes.htmlish.txt"}, {}, {"notes.htmlish.html"},
-       "quorvel: Cannot convert HTML files.\n"},
-      {"refused with three arguments", {"x.htm", "a", "b"}, {}, {}, "quorvel: Cannot convert HTML files.\n"},
-      {"second argument tested first", {"a.htm", "b.htm"}, {"a.html"}, {}, "quorvel: a.htm converted to b.htm\n"},
-      {"folder tree", {"docs"}, {"docs/README.html", "docs/sub/x.html"}, {"docs.html"}, ""},
-      {"quoted pattern into a folder", {"in/*.txt", "out/"}, {"out/a.html", "out/b.html"}, {"out/c.html"}, ""},
-      // Names outside any one code page reach the program unchanged.
-      {"non-ASCII name", {"ñandú/café.txt"}, {"ñandú/café.html"}, {}, ""},
-      {"pattern over non-ASCII names", {"ñandú/*.txt"}, {"ñandú/café.html", "ñandú/日本.html"},
-       {"ñandú/λόγος/x.html"}, ""},
-      {"folder tree of non-ASCII names", {"ñandú"}, {"ñandú/café.html", "ñandú/日本.html", "ñandú/λόγος/x.html"},
-       {}, ""},
-      {"Success names non-ASCII pages", {"ñandú/日本.txt", "λόγος.htm"}, {"日本.html"}, {},
-       "quorvel: ñandú/日本.txt converted to λόγος.htm\n"},
-      // A path with blanks is one argument, a folder's trailing delimiter included.
-      {"path with blanks", {"my notes/a b.txt"}, {"my notes/a b.html"}, {}, ""},
-      {"folder with blanks as destination", {"notes.txt", "my notes/"}, {"my notes/notes.html"}, {"notes.html"},
-       ""},
+          {"one file", {"notes.txt"}, {"notes.html"}, {}, ""},
+          {"pattern, no folder named after it", {"*.txt"}, {"notes.html", "b.html"}, {"*.html"}, ""},
+          {"empty argument not counted", {"", "notes.txt"}, {"notes.html"}, {}, ""},
+          {"second argument names a page",
+           {"notes.txt", "out.html"},
+           {"notes.html"},
+           {"out.html"},
+           "quorvel: notes.txt converted to out.html\n"},
+          {"second argument a folder", {"notes.txt", "web/"}, {"web/notes.html"}, {"notes.html"}, ""},
+          {"HTML file refused", {"page.html"}, {}, {"page.html.html"}, "quorvel: Cannot convert HTML files.\n"},
+          {"any name holding .htm refused",
+           {"notes.htmlish.txt"},
+           {},
+           {"notes.htmlish.html"},
+           "quorvel: Cannot convert HTML files.\n"},
+          {"refused with three arguments", {"x.htm", "a", "b"}, {}, {}, "quorvel: Cannot convert HTML files.\n"},
+          {"second argument tested first", {"a.htm", "b.htm"}, {"a.html"}, {}, "quorvel: a.htm converted to b.htm\n"},
+          {"folder tree", {"docs"}, {"docs/README.html", "docs/sub/x.html"}, {"docs.html"}, ""},
+          {"quoted pattern into a folder", {"in/*.txt", "out/"}, {"out/a.html", "out/b.html"}, {"out/c.html"}, ""},
+          // Names outside any one code page reach the program unchanged.
+          {"non-ASCII name", {"ñandú/café.txt"}, {"ñandú/café.html"}, {}, ""},
+          {"pattern over non-ASCII names",
+           {"ñandú/*.txt"},
+           {"ñandú/café.html", "ñandú/日本.html"},
+           {"ñandú/λόγος/x.html"},
+           ""},
+          {"folder tree of non-ASCII names",
+           {"ñandú"},
+           {"ñandú/café.html", "ñandú/日本.html", "ñandú/λόγος/x.html"},
+           {},
+           ""},
+          {"Success names non-ASCII pages",
+           {"ñandú/日本.txt", "λόγος.htm"},
+           {"日本.html"},
+           {},
+           "quorvel: ñandú/日本.txt converted to λόγος.htm\n"},
+          // A path with blanks is one argument, a folder's trailing delimiter included.
+          {"path with blanks", {"my notes/a b.txt"}, {"my notes/a b.html"}, {}, ""},
+          {"folder with blanks as destination",
+           {"notes.txt", "my notes/"},
+           {"my notes/notes.html"},
+           {"notes.html"},
+           ""},
       },
       {"notes.txt", "b.txt", "page.html", "notes.htmlish.txt", "x.htm", "a.htm", "web/", "docs/README",
        "docs/sub/x.txt", "in/a.txt", "in/b.txt", "in/c.md", "ñandú/café.txt", "ñandú/日本.txt", "ñandú/λόγος/x.txt",
@@ -119,14 +137,20 @@ TEST_F(ProgramEntryTest, HelpAndVersionUnlessAFileHasThatName) {
 TEST_F(ProgramEntryTest, NamesAShellExpandedAreEachConverted) {
   ExpectConverts(
       {
-      {"three files", {"a.txt", "b.txt", "c.txt"}, {"a.html", "b.html", "c.html"}, {}, ""},
-      {"files and a folder", {"a.txt", "b.txt", "docs"}, {"a.html", "b.html", "docs/x.html"}, {}, ""},
-      {"a page among them is refused alone", {"a.txt", "b.txt", "page.html"}, {"a.html", "b.html"},
-       {"page.html.html"}, "quorvel: Cannot convert HTML files.\n"},
-      {"two files", {"a.txt", "b.txt"}, {"a.html", "b.html"}, {}, ""},
-      {"a first page is still refused first", {"page.html", "a.txt", "b.txt"}, {}, {"a.html", "b.html"},
-       "quorvel: Cannot convert HTML files.\n"},
-      {"an existing folder without its delimiter", {"a.txt", "web"}, {"web/a.html"}, {"a.html"}, ""},
+          {"three files", {"a.txt", "b.txt", "c.txt"}, {"a.html", "b.html", "c.html"}, {}, ""},
+          {"files and a folder", {"a.txt", "b.txt", "docs"}, {"a.html", "b.html", "docs/x.html"}, {}, ""},
+          {"a page among them is refused alone",
+           {"a.txt", "b.txt", "page.html"},
+           {"a.html", "b.html"},
+           {"page.html.html"},
+           "quorvel: Cannot convert HTML files.\n"},
+          {"two files", {"a.txt", "b.txt"}, {"a.html", "b.html"}, {}, ""},
+          {"a first page is still refused first",
+           {"page.html", "a.txt", "b.txt"},
+           {},
+           {"a.html", "b.html"},
+           "quorvel: Cannot convert HTML files.\n"},
+          {"an existing folder without its delimiter", {"a.txt", "web"}, {"web/a.html"}, {"a.html"}, ""},
       },
       {"a.txt", "b.txt", "c.txt", "page.html", "docs/x.txt", "web/"});
   // Three arguments that are not all there still mean the window.
@@ -152,14 +176,17 @@ TEST_F(ProgramEntryTest, PromptWithoutTerminalConvertsUnderProposedName) {
 TEST_F(ProgramEntryTest, RegressionEverySpellingOfAFolderConvertsItsTree) {
   ExpectConverts(
       {
-      {"final delimiter", {"docs/"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html", "docs.html"}, ""},
-      {"two final delimiters", {"docs//"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html"}, ""},
-      {"into a folder", {"docs/", "out/"}, {"out/docs/README.html", "out/docs/sub/x.html"}, {"docs/README.html"},
-       ""},
-      {"the current folder", {"."}, {"notes.html", "docs/README.html", "docs/sub/x.html"}, {".html"}, ""},
-      {"the current folder, delimited", {"./"}, {"notes.html", "docs/sub/x.html"}, {".html"}, ""},
-      {"a parent", {"docs/sub/.."}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html", "docs/sub/.html"}, ""},
-      {"a parent, delimited", {"docs/sub/../"}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html"}, ""},
+          {"final delimiter", {"docs/"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html", "docs.html"}, ""},
+          {"two final delimiters", {"docs//"}, {"docs/README.html", "docs/sub/x.html"}, {"docs/.html"}, ""},
+          {"into a folder",
+           {"docs/", "out/"},
+           {"out/docs/README.html", "out/docs/sub/x.html"},
+           {"docs/README.html"},
+           ""},
+          {"the current folder", {"."}, {"notes.html", "docs/README.html", "docs/sub/x.html"}, {".html"}, ""},
+          {"the current folder, delimited", {"./"}, {"notes.html", "docs/sub/x.html"}, {".html"}, ""},
+          {"a parent", {"docs/sub/.."}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html", "docs/sub/.html"}, ""},
+          {"a parent, delimited", {"docs/sub/../"}, {"docs/README.html", "docs/sub/x.html"}, {"notes.html"}, ""},
       },
       {"notes.txt", "docs/README", "docs/sub/x.txt"});
 }
@@ -184,9 +211,9 @@ TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
   EXPECT_TRUE(Made("a.html"));
   EXPECT_TRUE(Made("docs/b.html"));
   const TProgramResult all = Run({"a.txt", "notes.txt", "docs"});
-  EXPECT_EQ(all.Err, Said("quorvel: kept " + InWork("notes.html") + ": not written by Quorvel (--force replaces it)\n" +
-                          "quorvel: kept " + InWork("docs/guide.html") +
-                          ": not written by Quorvel (--force replaces it)\n"));
+  EXPECT_EQ(all.Err,
+            Said("quorvel: kept " + InWork("notes.html") + ": not written by Quorvel (--force replaces it)\n" +
+                 "quorvel: kept " + InWork("docs/guide.html") + ": not written by Quorvel (--force replaces it)\n"));
 
   const TProgramResult forced = Run({"--force", "docs", "notes.txt"});
   EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
@@ -203,20 +230,29 @@ TEST_F(ProgramEntryTest, RegressionAPageNotWrittenByQuorvelIsKept) {
 TEST_F(ProgramEntryTest, OptionsOfARun) {
   ExpectConverts(
       {
-      {"a dry run writes nothing", {"-n", "docs"}, {}, {"docs/README.html", "docs/sub/x.html"}, ""},
-      {"and says what it would write", {"-nv", "notes.txt"}, {}, {"notes.html"},
-       "quorvel: would write notes.html from notes.txt\nquorvel: 1 page would be written\n"},
-      {"-- before a name that reads like an option", {"-n", "--", "-n.txt"}, {}, {"-n.html"}, ""},
-      {"and without the option", {"--", "-n.txt"}, {"-n.html"}, {}, ""},
-      {"verbose", {"--verbose", "notes.txt"}, {"notes.html"}, {},
-       "quorvel: wrote notes.html from notes.txt\nquorvel: 1 page written\n"},
-      {"quiet says no Success", {"-q", "notes.txt", "out.html"}, {"notes.html"}, {"out.html"}, ""},
-      {"one page to exactly its file", {"-o", "page.out", "notes.txt"}, {"page.out"}, {"notes.html"}, ""},
-      {"whatever its name", {"--output=web/x.htm", "notes.txt"}, {"web/x.htm"}, {"web/notes.html"}, ""},
-      {"one by one", {"-j", "1", "docs"}, {"docs/README.html", "docs/sub/x.html"}, {}, ""},
-      {"a pattern that matches nothing, verbose", {"-v", "*.md"}, {}, {},
-       "quorvel: no file matches \"*.md\"\nquorvel: 0 pages written\n"},
-      {"settings for one run", {"--paragraphs", "--lower-case", "notes.txt"}, {"notes.html"}, {}, ""},
+          {"a dry run writes nothing", {"-n", "docs"}, {}, {"docs/README.html", "docs/sub/x.html"}, ""},
+          {"and says what it would write",
+           {"-nv", "notes.txt"},
+           {},
+           {"notes.html"},
+           "quorvel: would write notes.html from notes.txt\nquorvel: 1 page would be written\n"},
+          {"-- before a name that reads like an option", {"-n", "--", "-n.txt"}, {}, {"-n.html"}, ""},
+          {"and without the option", {"--", "-n.txt"}, {"-n.html"}, {}, ""},
+          {"verbose",
+           {"--verbose", "notes.txt"},
+           {"notes.html"},
+           {},
+           "quorvel: wrote notes.html from notes.txt\nquorvel: 1 page written\n"},
+          {"quiet says no Success", {"-q", "notes.txt", "out.html"}, {"notes.html"}, {"out.html"}, ""},
+          {"one page to exactly its file", {"-o", "page.out", "notes.txt"}, {"page.out"}, {"notes.html"}, ""},
+          {"whatever its name", {"--output=web/x.htm", "notes.txt"}, {"web/x.htm"}, {"web/notes.html"}, ""},
+          {"one by one", {"-j", "1", "docs"}, {"docs/README.html", "docs/sub/x.html"}, {}, ""},
+          {"a pattern that matches nothing, verbose",
+           {"-v", "*.md"},
+           {},
+           {},
+           "quorvel: no file matches \"*.md\"\nquorvel: 0 pages written\n"},
+          {"settings for one run", {"--paragraphs", "--lower-case", "notes.txt"}, {"notes.html"}, {}, ""},
       },
       {"notes.txt", "-n.txt", "docs/README", "docs/sub/x.txt", "web/"});
   // The settings of the run changed the page and left the settings file alone.

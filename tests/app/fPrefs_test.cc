@@ -4,12 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QScreen>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -81,30 +81,38 @@ TEST(Prefs, ControlsCaptionsAndFrame) {
   EXPECT_EQ(p.Form->font().pointSize(), 8);
   EXPECT_TRUE(p.C<QLineEdit>("edtFont")->font().bold());
 
-  const std::pair<const char*, const char*> groups[] = {
-      {"gbSettings", "Program Settings"}, {"rgFormat", "Formatting"}, {"gbTemplate", "Template Settings"},
-      {"gbColours", "Colors"},           {"gbTitleSize", "Title Size"}, {"gbFont", "Font"},
-      {"gbMeta", "Meta Tags"}};
+  const std::pair<const char*, const char*> groups[] = {{"gbSettings", "Program Settings"},
+                                                        {"rgFormat", "Formatting"},
+                                                        {"gbTemplate", "Template Settings"},
+                                                        {"gbColours", "Colors"},
+                                                        {"gbTitleSize", "Title Size"},
+                                                        {"gbFont", "Font"},
+                                                        {"gbMeta", "Meta Tags"}};
   for (auto [name, title] : groups)
     if (auto* g = p.C<QGroupBox>(name)) {
       EXPECT_EQ(g->title(), title) << name;
     }
 
-  const std::pair<const char*, const char*> buttons[] = {
-      {"chkConfirmFN", "Confirm Filename"},   {"chkHTMLLink", "Add Quorvel Hyperlink"},
-      {"chkFirstLineTitle", "First Line is Title"}, {"chkPre", "Preformat"},
-      {"chkDefaults", "Restore Defaults"},   {"chkUpper", "Uppercase Tags"},
-      {"chkLinksInNewWindow", "Open Links In New Window"}, {"chkColors", "Enable Colors"},
-      {"chkDefaultFont", "Default Font"},    {"bbtnOK", "OK"},
-      {"bbtnCancel", "Cancel"},              {"bbtnHelp", "&Help"}};
+  const std::pair<const char*, const char*> buttons[] = {{"chkConfirmFN", "Confirm Filename"},
+                                                         {"chkHTMLLink", "Add Quorvel Hyperlink"},
+                                                         {"chkFirstLineTitle", "First Line is Title"},
+                                                         {"chkPre", "Preformat"},
+                                                         {"chkDefaults", "Restore Defaults"},
+                                                         {"chkUpper", "Uppercase Tags"},
+                                                         {"chkLinksInNewWindow", "Open Links In New Window"},
+                                                         {"chkColors", "Enable Colors"},
+                                                         {"chkDefaultFont", "Default Font"},
+                                                         {"bbtnOK", "OK"},
+                                                         {"bbtnCancel", "Cancel"},
+                                                         {"bbtnHelp", "&Help"}};
   for (auto [name, text] : buttons)
     if (auto* b = p.C<QAbstractButton>(name)) {
       EXPECT_EQ(b->text(), text) << name;
     }
 
   const std::pair<const char*, const char*> labels[] = {
-      {"Label1", "Background:"},    {"Label2", "Normal Text:"},   {"Label4", "Normal Links:"},
-      {"Label5", "Active Links:"},  {"Label6", "Visited Links:"}, {"lblMacroName", "Macro Name"},
+      {"Label1", "Background:"},           {"Label2", "Normal Text:"},   {"Label4", "Normal Links:"},
+      {"Label5", "Active Links:"},         {"Label6", "Visited Links:"}, {"lblMacroName", "Macro Name"},
       {"lblTemplateFile", "Template File"}};
   for (auto [name, text] : labels)
     if (auto* l = p.C<QLabel>(name)) {
@@ -143,8 +151,8 @@ TEST(Prefs, ControlsCaptionsAndFrame) {
 TEST(Prefs, FirstRunShowsTheDefaults) {
   TPrefs p;
   const std::pair<const char*, bool> checks[] = {
-      {"chkConfirmFN", false}, {"chkHTMLLink", true},    {"chkFirstLineTitle", true},       {"chkPre", false},
-      {"chkDefaults", false},  {"chkUpper", true},       {"chkLinksInNewWindow", false},    {"chkColors", false},
+      {"chkConfirmFN", false}, {"chkHTMLLink", true}, {"chkFirstLineTitle", true},    {"chkPre", false},
+      {"chkDefaults", false},  {"chkUpper", true},    {"chkLinksInNewWindow", false}, {"chkColors", false},
       {"chkDefaultFont", true}};
   for (auto [name, on] : checks) EXPECT_EQ(p.Check(name)->isChecked(), on) << name;
   EXPECT_EQ(p.TitleSize()->currentText(), "H4");
@@ -168,13 +176,29 @@ TEST(Prefs, OkWritesEveryOptionInOrder) {
   p.Ok();
   EXPECT_FALSE(p.Form->isVisible());
   const std::string dir = U8(p.Dir.Dir());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"LastDir", dir},         {"LastTemplateFolderUsed", dir}, {"Colors", "0"},       {"ConfirmFilename", "0"},
-      {"QuorvelHyperlink", "1"}, {"FirstLineTitle", "1"},        {"Preformat", "0"},    {"DefaultFont", "1"},
-      {"UpperCaseTags", "1"},   {"LinksInNewWindow", "0"},       {"Background", "#FFFFFF"}, {"Text", "#000000"},
-      {"Links", "#0000FF"},     {"Active", "#FF0000"},           {"Visited", "#663399"}, {"Format", "0"},
-      {"Font", "Tahoma"},       {"TitleSize", "H4"},             {"FontStyle", "0"},    {"FontSize", "9"},
-      {"FontColor", "-16777208"}, {"ConversionMacro", ""},       {"TemplateFileName", ""}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"LastDir", dir},
+                                                                     {"LastTemplateFolderUsed", dir},
+                                                                     {"Colors", "0"},
+                                                                     {"ConfirmFilename", "0"},
+                                                                     {"QuorvelHyperlink", "1"},
+                                                                     {"FirstLineTitle", "1"},
+                                                                     {"Preformat", "0"},
+                                                                     {"DefaultFont", "1"},
+                                                                     {"UpperCaseTags", "1"},
+                                                                     {"LinksInNewWindow", "0"},
+                                                                     {"Background", "#FFFFFF"},
+                                                                     {"Text", "#000000"},
+                                                                     {"Links", "#0000FF"},
+                                                                     {"Active", "#FF0000"},
+                                                                     {"Visited", "#663399"},
+                                                                     {"Format", "0"},
+                                                                     {"Font", "Tahoma"},
+                                                                     {"TitleSize", "H4"},
+                                                                     {"FontStyle", "0"},
+                                                                     {"FontSize", "9"},
+                                                                     {"FontColor", "-16777208"},
+                                                                     {"ConversionMacro", ""},
+                                                                     {"TemplateFileName", ""}};
   EXPECT_EQ(p.IniKeys(), expected);
   EXPECT_EQ(ReadBytes(p.Ini()), FirstRunSavedSettings(dir));
   EXPECT_EQ(ReadBytes(p.Meta()), "");
@@ -193,10 +217,11 @@ TEST(Prefs, OkStoresWhatTheControlsHold) {
   p.PickPalette("ccboBack", "#C0C0C0");
   p.Ok();
   const std::pair<const char*, const char*> expected[] = {
-      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"}, {"Preformat", "1"},  {"UpperCaseTags", "0"},
-      {"LinksInNewWindow", "1"}, {"Colors", "1"},          {"DefaultFont", "0"}, {"FirstLineTitle", "0"},
-      {"Format", "1"},          {"TitleSize", "H1"},       {"ConversionMacro", "%%BODY%%"},
-      {"TemplateFileName", "/t/page.htm"}, {"Background", "#CCCCCC"}};
+      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
+      {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
+      {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
+      {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
+      {"Background", "#CCCCCC"}};
   for (auto [key, value] : expected) EXPECT_EQ(p.IniValue(key), value) << key;
   EXPECT_TRUE(AppConfig->Preformat);
   EXPECT_EQ(AppConfig->TemplateFileName, u"/t/page.htm");
@@ -243,24 +268,30 @@ TEST(Prefs, ReturnPressesTheFocusedButtonOrElseOk) {
   struct TCase {
     const char* Focus;  // the control tabbed to; "edit" is the template file's field
     Qt::Key Key;
-    bool Saved;      // OK pressed
-    bool Open;       // the window still shows
-    size_t Helped;   // help pages asked for
+    bool Saved;     // OK pressed
+    bool Open;      // the window still shows
+    size_t Helped;  // help pages asked for
   };
   const TCase cases[] = {
-      {"bbtnCancel", Qt::Key_Return, false, false, 0},  {"bbtnCancel", Qt::Key_Enter, false, false, 0},
-      {"bbtnHelp", Qt::Key_Return, false, true, 1},     {"bbtnOK", Qt::Key_Return, true, false, 0},
-      {"chkPre", Qt::Key_Return, true, false, 0},       {"chkPre", Qt::Key_Enter, true, false, 0},
-      {"edtConversionMacro", Qt::Key_Return, true, false, 0}, {"edit", Qt::Key_Return, true, false, 0},
-      {"cbotitleSize", Qt::Key_Return, true, false, 0}, {"bbtnCancel", Qt::Key_Escape, false, false, 0},
-      {"chkPre", Qt::Key_Escape, false, false, 0},      {"edtConversionMacro", Qt::Key_Escape, false, false, 0},
+      {"bbtnCancel", Qt::Key_Return, false, false, 0},
+      {"bbtnCancel", Qt::Key_Enter, false, false, 0},
+      {"bbtnHelp", Qt::Key_Return, false, true, 1},
+      {"bbtnOK", Qt::Key_Return, true, false, 0},
+      {"chkPre", Qt::Key_Return, true, false, 0},
+      {"chkPre", Qt::Key_Enter, true, false, 0},
+      {"edtConversionMacro", Qt::Key_Return, true, false, 0},
+      {"edit", Qt::Key_Return, true, false, 0},
+      {"cbotitleSize", Qt::Key_Return, true, false, 0},
+      {"bbtnCancel", Qt::Key_Escape, false, false, 0},
+      {"chkPre", Qt::Key_Escape, false, false, 0},
+      {"edtConversionMacro", Qt::Key_Escape, false, false, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Focus) + " " + QKeySequence(c.Key).toString().toStdString());
     TPrefs p;
     p.Activate();
-    QWidget* target = std::string(c.Focus) == "edit" ? p.C<TFileNameEdit>("edtTemplateFileName")->Edit()
-                                                     : p.C<QWidget>(c.Focus);
+    QWidget* target =
+        std::string(c.Focus) == "edit" ? p.C<TFileNameEdit>("edtTemplateFileName")->Edit() : p.C<QWidget>(c.Focus);
     ASSERT_TRUE(p.TabTo(target));
     QTest::keyClick(target, c.Key);
     EXPECT_EQ(std::filesystem::exists(p.Ini()), c.Saved);
@@ -274,15 +305,15 @@ TEST(Prefs, TabFollowsTheLayout) {
   p.Activate();
   auto* format = p.C<TRadioGroup>("rgFormat");
   std::vector<QWidget*> order;
-  for (const char* name : {"chkConfirmFN", "chkHTMLLink", "chkFirstLineTitle", "chkPre", "chkDefaults", "chkUpper",
-                           "chkLinksInNewWindow"})
+  for (const char* name :
+       {"chkConfirmFN", "chkHTMLLink", "chkFirstLineTitle", "chkPre", "chkDefaults", "chkUpper", "chkLinksInNewWindow"})
     order.push_back(p.C<QWidget>(name));
   order.push_back(format->Item(format->ItemIndex()));  // the group's selected button
   order.push_back(p.C<QWidget>("edtConversionMacro"));
   order.push_back(p.C<TFileNameEdit>("edtTemplateFileName")->Edit());
-  for (const char* name : {"chkColors", "ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited",
-                           "cbotitleSize", "chkDefaultFont", "edtFont", "spdbtnFont", "memMeta", "bbtnOK",
-                           "bbtnCancel", "bbtnHelp"})
+  for (const char* name :
+       {"chkColors", "ccboBack", "ccboText", "ccboLinks", "ccboActive", "ccboVisited", "cbotitleSize", "chkDefaultFont",
+        "edtFont", "spdbtnFont", "memMeta", "bbtnOK", "bbtnCancel", "bbtnHelp"})
     order.push_back(p.C<QWidget>(name));
   auto name = [](QWidget* w) {
     if (!w) return QString("none");
@@ -319,7 +350,7 @@ TEST(Prefs, TitleSizeLoadsAndSaves) {
     const char* Saved;
   };
   const TCase cases[] = {
-      {"h2", "H2", 1, "H2"}, {"H6", "H6", 5, "H6"}, {"H7", "H4", -1, "H4"},
+      {"h2", "H2", 1, "H2"}, {"H6", "H6", 5, "H6"},    {"H7", "H4", -1, "H4"},
       {"", "H4", -1, "H4"},  {nullptr, "H4", 3, "H4"}, {"free", "H4", -1, "H4"},
   };
   for (const TCase& c : cases) {
@@ -368,7 +399,7 @@ TEST(Prefs, ColorsGoThroughTheColorNames) {
 
 TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
   TPrefs p("Colors=1\n");
-  p.PickPalette("ccboText", "#FF6600");  // orange: no name
+  p.PickPalette("ccboText", "#FF6600");   // orange: no name
   p.PickPalette("ccboLinks", "#008080");  // teal: saved as green's text
   p.Selector("ccboActive")->ShowPopup();
   Child<QPushButton>(p.Selector("ccboActive")->Popup(), "btnAutomatic")->click();
@@ -376,7 +407,7 @@ TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
   EXPECT_EQ(p.IniValue("Text"), "");
   EXPECT_EQ(p.IniValue("Links"), "#00CC00");
   EXPECT_EQ(p.IniValue("Active"), "#FF0000");  // Automatic: the first-run color
-  TConfig reread;  // the next run reads the empty text back as empty
+  TConfig reread;                              // the next run reads the empty text back as empty
   reread.Initialize(p.Dir.Dir());
   EXPECT_EQ(reread.TextColor, u"");
   EXPECT_EQ(reread.ActiveColor, u"#FF0000");
@@ -389,10 +420,11 @@ struct TFirstRunColor {
   int32_t Value;
   const char* Text;
 };
-constexpr TFirstRunColor kFirstRunColors[] = {
-    {"ccboBack", "Background", 0xFFFFFF, "#FFFFFF"}, {"ccboText", "Text", 0x000000, "#000000"},
-    {"ccboLinks", "Links", 0xFF0000, "#0000FF"},     {"ccboActive", "Active", 0x0000FF, "#FF0000"},
-    {"ccboVisited", "Visited", 0x800080, "#663399"}};
+constexpr TFirstRunColor kFirstRunColors[] = {{"ccboBack", "Background", 0xFFFFFF, "#FFFFFF"},
+                                              {"ccboText", "Text", 0x000000, "#000000"},
+                                              {"ccboLinks", "Links", 0xFF0000, "#0000FF"},
+                                              {"ccboActive", "Active", 0x0000FF, "#FF0000"},
+                                              {"ccboVisited", "Visited", 0x800080, "#663399"}};
 
 TEST(Prefs, AutomaticGivesEachSelectorsFirstRunColor) {
   for (const TFirstRunColor& c : kFirstRunColors) {
@@ -459,11 +491,15 @@ TEST(Prefs, RestoreDefaultsEachClickNoSave) {
     SCOPED_TRACE(on);
     p.Check("chkPre")->setChecked(true);  // undone by every click
     p.Check("chkDefaults")->setChecked(on);
-    const std::pair<const char*, bool> checks[] = {
-        {"chkColors", false}, {"chkConfirmFN", true}, {"chkHTMLLink", true}, {"chkFirstLineTitle", true},
-        {"chkPre", false},    {"chkDefaultFont", true},
-        // left as they were
-        {"chkUpper", false},  {"chkLinksInNewWindow", true}};
+    const std::pair<const char*, bool> checks[] = {{"chkColors", false},
+                                                   {"chkConfirmFN", true},
+                                                   {"chkHTMLLink", true},
+                                                   {"chkFirstLineTitle", true},
+                                                   {"chkPre", false},
+                                                   {"chkDefaultFont", true},
+                                                   // left as they were
+                                                   {"chkUpper", false},
+                                                   {"chkLinksInNewWindow", true}};
     for (auto [name, checked] : checks) EXPECT_EQ(p.Check(name)->isChecked(), checked) << name;
     EXPECT_FALSE(p.Selector("ccboBack")->isEnabled());
     EXPECT_FALSE(p.C<QLineEdit>("edtFont")->isEnabled());

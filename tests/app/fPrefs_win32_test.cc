@@ -97,9 +97,9 @@ TEST(PrefsWindow, FirstRunShowsTheDefaultsAndEscapeWritesNothing) {
     EXPECT_EQ(client.right, 433);
     EXPECT_EQ(client.bottom, 420);
     const std::pair<C, bool> checks[] = {
-        {C::chkConfirmFN, false}, {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},
-        {C::chkPre, false},       {C::chkDefaults, false}, {C::chkUpper, true},
-        {C::chkLinksInNewWindow, false}, {C::chkColors, false}, {C::chkDefaultFont, true}};
+        {C::chkConfirmFN, false}, {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},    {C::chkPre, false},
+        {C::chkDefaults, false},  {C::chkUpper, true},    {C::chkLinksInNewWindow, false}, {C::chkColors, false},
+        {C::chkDefaultFont, true}};
     for (auto [c, on] : checks) EXPECT_EQ(s.Checked(c), on) << PrefsControlName(c);
     EXPECT_TRUE(s.Checked(kFormatItemId));
     EXPECT_EQ(s.Text(C::cbotitleSize), "H4");
@@ -156,8 +156,8 @@ TEST(PrefsWindow, TabFollowsTheLayout) {
     order.push_back(PrefsControlId(c));
   order.push_back(kFormatItemId);  // the group's selected button
   for (C c : {C::edtConversionMacro, C::edtTemplateFileName, C::chkColors, C::ccboBack, C::ccboText, C::ccboLinks,
-              C::ccboActive, C::ccboVisited, C::cbotitleSize, C::chkDefaultFont, C::edtFont, C::spdbtnFont,
-              C::memMeta, C::bbtnOK, C::bbtnCancel, C::bbtnHelp})
+              C::ccboActive, C::ccboVisited, C::cbotitleSize, C::chkDefaultFont, C::edtFont, C::spdbtnFont, C::memMeta,
+              C::bbtnOK, C::bbtnCancel, C::bbtnHelp})
     order.push_back(PrefsControlId(c));
   EXPECT_TRUE(RunWindow([&](const TSession& s) {
     for (size_t i = 0; i < order.size(); ++i) {

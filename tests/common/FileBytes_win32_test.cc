@@ -109,7 +109,8 @@ TEST(WriteFileReplacingWin32, RegressionKilledWritesLeftoversGoWithTheNextRun) {
   const std::string left = ".~big.html.Ab12Cd", writing = ".~other.html.Ef34Gh";
   WriteBytes(dir / left, "partial");
   WriteBytes(dir / writing, "partial");
-  TOpenHandle writer{::CreateFileW((dir.Path() / writing).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
+  TOpenHandle writer{
+      ::CreateFileW((dir.Path() / writing).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
   ASSERT_NE(writer.H, INVALID_HANDLE_VALUE);
   WriteFileReplacing(dir.U("page.htm"), "new page");
   EXPECT_FALSE(fs::exists(dir / left));

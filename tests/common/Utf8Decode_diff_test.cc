@@ -19,11 +19,38 @@ namespace {
 // Bytes that make the decoder branch: ASCII and breaks, valid sequences of
 // two to four bytes, overlong, surrogate, too high and cut-off ones, stray
 // continuation and never-valid bytes.
-const std::vector<std::string> kPieces = {
-    "a", "Z", " ", "\r", "\n", "\r\n", std::string(1, '\0'), "\x7F", "\xC3\xA9", "\xC2\x80", "\xDF\xBF",
-    "\xE2\x82\xAC", "\xE0\xA0\x80", "\xEF\xBF\xBF", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
-    "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80",
-    "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE2\x82", "\xC3", "\xF0\x9F\x98", "\x80", "\xBF", "\xFE", "\xFF"};
+const std::vector<std::string> kPieces = {"a",
+                                          "Z",
+                                          " ",
+                                          "\r",
+                                          "\n",
+                                          "\r\n",
+                                          std::string(1, '\0'),
+                                          "\x7F",
+                                          "\xC3\xA9",
+                                          "\xC2\x80",
+                                          "\xDF\xBF",
+                                          "\xE2\x82\xAC",
+                                          "\xE0\xA0\x80",
+                                          "\xEF\xBF\xBF",
+                                          "\xE6\x97\xA5",
+                                          "\xF0\x9F\x98\x80",
+                                          "\xF4\x8F\xBF\xBF",
+                                          "\xC0\xAF",
+                                          "\xC1\xBF",
+                                          "\xE0\x80\xAF",
+                                          "\xED\xA0\x80",
+                                          "\xED\xBF\xBF",
+                                          "\xF0\x80\x80\x80",
+                                          "\xF4\x90\x80\x80",
+                                          "\xF5\x80\x80\x80",
+                                          "\xE2\x82",
+                                          "\xC3",
+                                          "\xF0\x9F\x98",
+                                          "\x80",
+                                          "\xBF",
+                                          "\xFE",
+                                          "\xFF"};
 
 // Random bytes of the given length: ASCII runs of random lengths (so that
 // vectors of every width end inside one) and pieces, with invalid ones in

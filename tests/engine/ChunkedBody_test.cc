@@ -191,9 +191,14 @@ TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
       longLine.substr(2) + "\nnext\n\nlast",
       longPairs,
       "T\nhttp://a.org\nmailto:x@y\n  ftp://b  c\n<http://d>\n",
-      "\xEF\xBB\xBF" "T\n\xEF\xBB\xBF" "a\n\xEF\xBB\xBF\nb",
-      "T\n\xFF\xFE" "a\nb\n\xFE\xFF\nc",
-      std::string("\xFF\xFE" "T\0\n\0a\0\r\0\n\0b\0", 14),
+      "\xEF\xBB\xBF"
+      "T\n\xEF\xBB\xBF"
+      "a\n\xEF\xBB\xBF\nb",
+      "T\n\xFF\xFE"
+      "a\nb\n\xFE\xFF\nc",
+      std::string("\xFF\xFE"
+                  "T\0\n\0a\0\r\0\n\0b\0",
+                  14),
       std::string("\xFF\xFET\0\n\0\x00\xD8\n\0\x3D\xD8\x00\xDE\n\0\x00\xDC", 18),  // lone surrogates, a pair
       "\n\n \n\n",
       " a\n  b\n   \n    c   d",

@@ -14,9 +14,7 @@ class SettingsFolderTest : public ::testing::Test {
  protected:
   TTempDir Program, Home;
   TScopedEnv Env;
-  void SetUp() override {
-    Env.Set("HOME", Home.Path().string()).Set("XDG_CONFIG_HOME", (Home / "config").string());
-  }
+  void SetUp() override { Env.Set("HOME", Home.Path().string()).Set("XDG_CONFIG_HOME", (Home / "config").string()); }
   std::string Config() const { return (Home / "config/quorvel/").string(); }
   std::string FolderFor(const std::u16string& installed) { return ToUtf8(SettingsFolderFor(Program.Dir(), installed)); }
 };

@@ -53,9 +53,9 @@ TEST_F(ConfigTest, HandEditedValues) {
   EXPECT_TRUE(Config.ConfirmFilename);
   EXPECT_EQ(Config.Font->Size, 12);
   EXPECT_EQ(Config.LastTemplateFolderUsed, u"/l/");  // follows LastDir
-  EXPECT_EQ(Config.Font->Name, u"Tahoma");          // an empty face keeps the font's own
-  EXPECT_EQ(Config.Formatting, 1);                  // low 16 bits
-  EXPECT_EQ(Config.BackgroundColor, u"");           // present but empty is not missing
+  EXPECT_EQ(Config.Font->Name, u"Tahoma");           // an empty face keeps the font's own
+  EXPECT_EQ(Config.Formatting, 1);                   // low 16 bits
+  EXPECT_EQ(Config.BackgroundColor, u"");            // present but empty is not missing
   EXPECT_EQ(Config.TitleSize, u"");
   EXPECT_EQ(Config.Font->Style, 0);  // written only, never read
   EXPECT_EQ(Config.Font->Color, clWindowText);
@@ -143,7 +143,8 @@ TEST_F(ConfigTest, SaveLeavesThePageEncodingLineAsItIs) {
   Config.UseColors = false;
   Config.SaveSettings();
   const std::string saved = ReadBytes(Dir / "quorvel.Ini");
-  EXPECT_NE(saved.find(ProfileText("\nColors=0\n PageEncoding = 'utf-8' \nText=#123456\n")), std::string::npos) << saved;
+  EXPECT_NE(saved.find(ProfileText("\nColors=0\n PageEncoding = 'utf-8' \nText=#123456\n")), std::string::npos)
+      << saved;
 
   WriteIni("Colors=1\n");
   Load();

@@ -39,33 +39,56 @@ TEST_F(ConverterTest, BodyLinesUnderEachMode) {
   };
   const Case cases[] = {
       {"link", "", "T\ngo http://x.org now", {"  <H4>T</H4>", "go <A HREF=\"http://x.org\">http://x.org</a> now<BR>"}},
-      {"link in new window", "LinksInNewWindow=1\n", "T\nhttp://x",
+      {"link in new window",
+       "LinksInNewWindow=1\n",
+       "T\nhttp://x",
        {"  <H4>T</H4>", "<A HREF=\"http://x\" TARGET=\"_blank\">http://x</a><BR>"}},
       {"spaces", "", "T\na  b\na   b", {"  <H4>T</H4>", "a &nbsp;b<BR>", "a &nbsp; b<BR>"}},
       {"bracketed address", "", "T\n<http://x>.", {"  <H4>T</H4>", "&lt;<A HREF=\"http://x\">http://x</a>&gt;.<BR>"}},
-      {"tab table", "", "T\na\tb\n12345678\tc",
+      {"tab table",
+       "",
+       "T\na\tb\n12345678\tc",
        {"  <H4>T</H4>", "a &nbsp; &nbsp; &nbsp; b<BR>", "12345678 &nbsp; &nbsp; &nbsp; &nbsp;c<BR>"}},
       {"tab in the title", "", "T\tx", {"  <H4>T &nbsp; &nbsp; &nbsp; x</H4>"}},
       {"leading spaces", "", "T\n x\n  y\n   z", {"  <H4>T</H4>", "&nbsp;x<BR>", "&nbsp; y<BR>", "&nbsp; &nbsp;z<BR>"}},
-      {"form feeds in paragraphs", "Format=1\n", "T\n\fa\n\f\nb",
+      {"form feeds in paragraphs",
+       "Format=1\n",
+       "T\n\fa\n\f\nb",
        {"  <H4>T</H4><P>", "&nbsp;a</P><P>", " ", "b", "</P>"}},
-      {"preformatted tabs stay", "Preformat=1\n", "T\ta\nx\ty\x7F", {"    <PRE>", "  <H4>T\ta</H4>", "x\ty ", "    </PRE>"}},
-      {"preformatted title address", "Preformat=1\n", "<http://x>\nb",
+      {"preformatted tabs stay",
+       "Preformat=1\n",
+       "T\ta\nx\ty\x7F",
+       {"    <PRE>", "  <H4>T\ta</H4>", "x\ty ", "    </PRE>"}},
+      {"preformatted title address",
+       "Preformat=1\n",
+       "<http://x>\nb",
        {"    <PRE>", "  <H4><<A HREF=\"http://x\">http://x</a>></H4>", "b", "    </PRE>"}},
       {"linked title", "", "a  http://x", {"  <H4>a &nbsp;<A HREF=\"http://x\">http://x</a></H4>"}},
-      {"paragraphs with title", "Format=1\n", "T\n\na\nb\n\nc",
+      {"paragraphs with title",
+       "Format=1\n",
+       "T\n\na\nb\n\nc",
        {"  <H4>T</H4><P>", "", "a<BR>", "b</P><P>", "", "c", "</P>"}},
       {"paragraphs with title, no blank", "Format=1\n", "T\na", {"  <H4>T</H4><P>", "a", "</P>"}},
       {"paragraphs without title", "Format=1\nFirstLineTitle=0\n", "a\nb", {"<P>a<BR>", "b", "</P>"}},
-      {"paragraphs without title, first line", "Format=1\nFirstLineTitle=0\n", "a  http://x",
+      {"paragraphs without title, first line",
+       "Format=1\nFirstLineTitle=0\n",
+       "a  http://x",
        {"<P>a &nbsp;<A HREF=\"http://x\">http://x</a>", "</P>"}},
-      {"line breaks without title", "FirstLineTitle=0\n", "see http://x\nsee http://x",
+      {"line breaks without title",
+       "FirstLineTitle=0\n",
+       "see http://x\nsee http://x",
        {"see http://x<BR>", "see <A HREF=\"http://x\">http://x</a><BR>"}},
-      {"preformatted", "Preformat=1\n", "T\na<b  c\nhttp://x",
+      {"preformatted",
+       "Preformat=1\n",
+       "T\na<b  c\nhttp://x",
        {"    <PRE>", "  <H4>T</H4>", "a<b  c", "http://x", "    </PRE>"}},
-      {"preformatted, no title", "Preformat=1\nFirstLineTitle=0\n", "a  b\nc  d",
+      {"preformatted, no title",
+       "Preformat=1\nFirstLineTitle=0\n",
+       "a  b\nc  d",
        {"    <PRE>", "a &nbsp;b", "c  d", "    </PRE>"}},
-      {"other formatting, no title", "Format=2\nFirstLineTitle=0\n", "a  <b\nc\nd\n\ne",
+      {"other formatting, no title",
+       "Format=2\nFirstLineTitle=0\n",
+       "a  <b\nc\nd\n\ne",
        {"a  &lt;b", "c<BR>", "d</P><P>", "", "e"}},
       {"other formatting, title", "Format=7\n", "T\na\n\nb", {"  <H4>T</H4>", "a</P><P>", "", "b"}},
       {"title size in lower case", "UpperCaseTags=0\nTitleSize=H2\n", "T", {"  <h2>T</h2>"}},
@@ -108,14 +131,16 @@ TEST_F(ConverterTest, MetaTagsStandAsTheyAre) {
   WriteBytes(Dir / "MetaTags.txt", "A\r\nB");
   Settings("");
   const Lines page = Convert("T");
-  EXPECT_EQ(Lines(page.begin(), page.begin() + 6), (Lines{"<HTML>", "  <HEAD>", "    A", "B", "", "    <TITLE>T</TITLE>"}));
+  EXPECT_EQ(Lines(page.begin(), page.begin() + 6),
+            (Lines{"<HTML>", "  <HEAD>", "    A", "B", "", "    <TITLE>T</TITLE>"}));
 }
 
 TEST_F(ConverterTest, TemplateTakesBodyAtEveryPlaceholder) {
   WriteBytes(Dir / "t.html", "<html>%B%<hr>%B%</html>\nend %b%");
   Settings("ConversionMacro=%B%\nTemplateFileName=" + (Dir / "t.html").string() + "\nDefaultFont=0\nFontSize=9\n");
-  EXPECT_EQ(Convert("T\nx"), (Lines{"<html>    <FONT FACE=\"Tahoma\" SIZE=9>", "  <H4>T</H4>", "x<BR>", "<hr>    <FONT FACE=\"Tahoma\" SIZE=9>",
-                                   "  <H4>T</H4>", "x<BR>", "</html>", "end %b%", "    </FONT>"}));
+  EXPECT_EQ(Convert("T\nx"), (Lines{"<html>    <FONT FACE=\"Tahoma\" SIZE=9>", "  <H4>T</H4>", "x<BR>",
+                                    "<hr>    <FONT FACE=\"Tahoma\" SIZE=9>", "  <H4>T</H4>", "x<BR>", "</html>",
+                                    "end %b%", "    </FONT>"}));
 }
 
 TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
@@ -124,13 +149,21 @@ TEST_F(ConverterTest, MissingTemplateLeavesBareBody) {
 }
 
 TEST_F(ConverterTest, UnusualTexts) {
-  EXPECT_EQ(Convert(""), Lines{});                            // zero bytes: nothing written
-  EXPECT_EQ(Convert("\xEF\xBB\xBF" "T\na\xFF").at(7), "a\xC3\xBF<BR>");  // a stray byte after a UTF-8 mark
+  EXPECT_EQ(Convert(""), Lines{});  // zero bytes: nothing written
+  EXPECT_EQ(Convert("\xEF\xBB\xBF"
+                    "T\na\xFF")
+                .at(7),
+            "a\xC3\xBF<BR>");  // a stray byte after a UTF-8 mark
   EXPECT_EQ(Convert("T\ncaf\xC3\xA9 na\xEFve").at(7), "caf\xC3\xA9 na\xC3\xAFve<BR>");  // UTF-8 with one Latin-1 byte
-  EXPECT_EQ(Convert("\r\n").at(3), "    <TITLE></TITLE>");  // one empty line: empty title
-  EXPECT_EQ(Convert(std::string("T\na\0b\0\nc", 9)).at(7), "a b <BR>");  // NUL read as a space
-  EXPECT_EQ(Convert("T\ncaf\xE9").at(7), "caf\xC3\xA9<BR>");    // Windows-1252 text
-  EXPECT_EQ(Convert(std::string("\xFF\xFE" "T\0\n\0" "\x00\xD8", 8)).at(7), "\xEF\xBF\xBD<BR>");  // lone surrogate survives
+  EXPECT_EQ(Convert("\r\n").at(3), "    <TITLE></TITLE>");                              // one empty line: empty title
+  EXPECT_EQ(Convert(std::string("T\na\0b\0\nc", 9)).at(7), "a b <BR>");                 // NUL read as a space
+  EXPECT_EQ(Convert("T\ncaf\xE9").at(7), "caf\xC3\xA9<BR>");                            // Windows-1252 text
+  EXPECT_EQ(Convert(std::string("\xFF\xFE"
+                                "T\0\n\0"
+                                "\x00\xD8",
+                                8))
+                .at(7),
+            "\xEF\xBF\xBD<BR>");  // lone surrogate survives
 }
 
 TEST_F(ConverterTest, OutputIsUtf16WithMark) {

@@ -23,17 +23,32 @@ TEST(MatchesPattern, WildcardsAsTheSystemTakesThem) {
     bool match;
   };
   const Case cases[] = {
-      {"a.txt", "*.txt", true},    {"a.txt.bak", "*.txt", false}, {"README", "*.*", true},
-      {".profile", "*.*", true},   {"ab.txt", "?.txt", false},
-      {"a.txt", "?.txt", true},    {"abc", "a*c", true},          {"abcbc", "a*bc", true},
-      {"ab", "a*b*", true},        {"a", "a*", true},             {"", "*", true},
-      {"abd", "a*c", false},       {"x.html.d", "*.htm*", true},  {"[a]", "[a]", true},
+      {"a.txt", "*.txt", true},
+      {"a.txt.bak", "*.txt", false},
+      {"README", "*.*", true},
+      {".profile", "*.*", true},
+      {"ab.txt", "?.txt", false},
+      {"a.txt", "?.txt", true},
+      {"abc", "a*c", true},
+      {"abcbc", "a*bc", true},
+      {"ab", "a*b*", true},
+      {"a", "a*", true},
+      {"", "*", true},
+      {"abd", "a*c", false},
+      {"x.html.d", "*.htm*", true},
+      {"[a]", "[a]", true},
       // A star or question mark in a name is matched like any other character.
-      {"*notes.txt", "*.txt", true}, {"a*b.txt", "a*", true},       {"a*b.txt", "a*b*", true},
-      {"?x", "?x", true},          {"**", "*", true},             {"*", "?", true},
-      {"*a", "*b", false},         {"a*", "a", false},
+      {"*notes.txt", "*.txt", true},
+      {"a*b.txt", "a*", true},
+      {"a*b.txt", "a*b*", true},
+      {"?x", "?x", true},
+      {"**", "*", true},
+      {"*", "?", true},
+      {"*a", "*b", false},
+      {"a*", "a", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), c.match) << c.name << " " << c.pattern;
 }
 
 // Names that differ in letter case only match where the system's names do
@@ -49,14 +64,14 @@ TEST(MatchesPattern, LetterCaseCountsWhereTheSystemKeepsItApart) {
       {"a.txt", "*.TXT", true},
       {"ReadMe", "rEADmE", true},
       {"Abc", "a?C", true},
-      {"école.txt", "É*", true},             // é and É
-      {"Ärger.txt", "ä*.TXT", true},         // Ä and ä
-      {"þð", "ÞÐ", true},           // þð and ÞÐ
-      {"αβγ", "ΑΒΓ", true},  // Greek
-      {"жук", "Ж*", true},         // Cyrillic
-      {"straße", "STRASSE", false},               // one unit for one: ß stays ß
+      {"école.txt", "É*", true},      // é and É
+      {"Ärger.txt", "ä*.TXT", true},  // Ä and ä
+      {"þð", "ÞÐ", true},             // þð and ÞÐ
+      {"αβγ", "ΑΒΓ", true},           // Greek
+      {"жук", "Ж*", true},            // Cyrillic
+      {"straße", "STRASSE", false},   // one unit for one: ß stays ß
       {"a1_", "A2_", false},
-      {"×", "÷", false},                     // × and ÷ have no case
+      {"×", "÷", false},  // × and ÷ have no case
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchesPattern(U16(c.name), U16(c.pattern)), NamesIgnoreCase && c.matchIgnoringCase)
@@ -76,8 +91,7 @@ TEST(ListEntries, NamesBeyondAsciiAreListedAsTheyAre) {
   TTempDir dir;
   const char* names[] = {"école.txt", "Ärger.txt", "日本.txt", "😀.txt", "b.txt"};
   for (const char* f : names) WriteBytes(dir / f, f);
-  EXPECT_EQ(Listed(dir.U("*.txt")), (std::vector<std::string>{"b.txt", "Ärger.txt", "école.txt",
-                                                              "日本.txt", "😀.txt"}));
+  EXPECT_EQ(Listed(dir.U("*.txt")), (std::vector<std::string>{"b.txt", "Ärger.txt", "école.txt", "日本.txt", "😀.txt"}));
   EXPECT_EQ(Listed(dir.U("é*")), (std::vector<std::string>{"école.txt"}));
   for (const char* f : names) {
     const auto found = ListEntries(dir.U(f));

@@ -82,8 +82,10 @@ TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
   Ini.WriteString(u"Options", u"A", u"new");
   Ini.WriteString(u"Options", u"Added", u"x");
   Ini.WriteString(u"Fresh", u"K", u"v");
-  EXPECT_EQ(ReadBytes(Dir / "s.ini"),
-            ProfileText("; note\n[Other]\nA=other\n\n[Options]\nkeep=me\nA=new\nz=last\nAdded=x\n\n[Tail]\nT=1\n[Fresh]\nK=v\n"));
+  EXPECT_EQ(
+      ReadBytes(Dir / "s.ini"),
+      ProfileText(
+          "; note\n[Other]\nA=other\n\n[Options]\nkeep=me\nA=new\nz=last\nAdded=x\n\n[Tail]\nT=1\n[Fresh]\nK=v\n"));
   EXPECT_EQ(Read("a"), "new");
 }
 

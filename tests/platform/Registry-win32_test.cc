@@ -54,8 +54,7 @@ class RegistryWin32Test : public ::testing::Test {
   // The value as the system holds it, below the sandbox.
   bool Stored(const std::u16string& key, const std::u16string& name, DWORD& type, std::string& data) {
     DWORD size = 0;
-    if (::RegGetValueW(Root, Wide(key), Wide(name), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) !=
-        ERROR_SUCCESS)
+    if (::RegGetValueW(Root, Wide(key), Wide(name), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) != ERROR_SUCCESS)
       return false;
     data.assign(size, '\0');
     return ::RegGetValueW(Root, Wide(key), Wide(name), RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &size) ==
@@ -101,16 +100,18 @@ TEST_F(RegistryWin32Test, EachWriteStoresItsTypeAndBytes) {
   const TCase cases[] = {
       {"string", [](TRegistry& r) { r.WriteString(u"v", u"C:\\Quorvel\\quorvel.exe \"%1\""); }, REG_SZ,
        Utf16Le(u"C:\\Quorvel\\quorvel.exe \"%1\"\0"s), TRegDataType::rdString},
-      {"empty string", [](TRegistry& r) { r.WriteString(u"v", u""); }, REG_SZ, Utf16Le(u"\0"s),
-       TRegDataType::rdString},
+      {"empty string", [](TRegistry& r) { r.WriteString(u"v", u""); }, REG_SZ, Utf16Le(u"\0"s), TRegDataType::rdString},
       {"expandable", [](TRegistry& r) { r.WriteExpandString(u"v", u"%SystemRoot%\\x"); }, REG_EXPAND_SZ,
        Utf16Le(u"%SystemRoot%\\x\0"s), TRegDataType::rdExpandString},
       {"integer", [](TRegistry& r) { r.WriteInteger(u"v", -2); }, REG_DWORD, std::string("\xfe\xff\xff\xff", 4),
        TRegDataType::rdInteger},
       {"binary", [](TRegistry& r) { r.WriteBinaryData(u"v", std::string("\x01\x00\x02", 3)); }, REG_BINARY,
        std::string("\x01\x00\x02", 3), TRegDataType::rdBinary},
-      {"other type", [](TRegistry& r) { r.WriteValue(u"v", {REG_MULTI_SZ, Utf16Le(u"a\0b\0\0"s)}); }, REG_MULTI_SZ,
-       Utf16Le(u"a\0b\0\0"s), TRegDataType::rdUnknown},
+      {"other type",
+       [](TRegistry& r) {
+         r.WriteValue(u"v", {REG_MULTI_SZ, Utf16Le(u"a\0b\0\0"s)});
+       },
+       REG_MULTI_SZ, Utf16Le(u"a\0b\0\0"s), TRegDataType::rdUnknown},
   };
   ASSERT_TRUE(Reg.OpenKey(u"\\k", true));
   for (const auto& c : cases) {

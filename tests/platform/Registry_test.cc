@@ -59,10 +59,10 @@ TEST(RegStoreText, EveryValueKindSurvivesTheTextForm) {
   key.Values[u"expand"] = {2, Utf16Le(u"%HOME%/x\0"s)};
   key.Values[u"number"] = {4, std::string("\x2a\x00\x00\x80", 4)};
   key.Values[u"raw"] = {3, std::string("\x00\xff", 2)};
-  key.Values[u"none"] = {1, ""};                                                // holds no bytes
-  key.Values[u"two lines"] = {1, Utf16Le(u"a\nb\0"s)};       // cannot be quoted
-  key.Values[u"inner nul"] = {1, Utf16Le(u"a\0b\0"s)};       // neither
-  key.Values[u"multi"] = {7, Utf16Le(u"a\0b\0\0"s)};         // a type we do not name
+  key.Values[u"none"] = {1, ""};                        // holds no bytes
+  key.Values[u"two lines"] = {1, Utf16Le(u"a\nb\0"s)};  // cannot be quoted
+  key.Values[u"inner nul"] = {1, Utf16Le(u"a\0b\0"s)};  // neither
+  key.Values[u"multi"] = {7, Utf16Le(u"a\0b\0\0"s)};    // a type we do not name
   key.Values[u"short dword"] = {4, std::string("\x01", 1)};
   auto& other = store.Keys[u"directory"];
   other.Path = u"Directory";
@@ -97,11 +97,12 @@ TEST(RegStoreText, ReadsAsARegistryExport) {
 
 TEST(RegStoreText, AcceptsWhatAPersonOrTheRegistryWrites) {
   TRegStore store;
-  ASSERT_TRUE(ParseRegStore("\xEF\xBB\xBFQuorvel Registry 1\r\n\r\n; a comment\r\n"
-                            "[hkey_classes_root\\Directory\\shell]  \r\n"
-                            "@=hex(2):61,00,\\\r\n  62,00,00,00\r\n"
-                            "[HKEY_CLASSES_ROOT]\r\n\"x\"=dword:1\r\n",
-                            store));
+  ASSERT_TRUE(
+      ParseRegStore("\xEF\xBB\xBFQuorvel Registry 1\r\n\r\n; a comment\r\n"
+                    "[hkey_classes_root\\Directory\\shell]  \r\n"
+                    "@=hex(2):61,00,\\\r\n  62,00,00,00\r\n"
+                    "[HKEY_CLASSES_ROOT]\r\n\"x\"=dword:1\r\n",
+                    store));
   EXPECT_EQ(store.Keys[u"directory\\shell"].Values[u""], (TRegValue{2, std::string("a\0b\0\0\0", 6)}));
   EXPECT_EQ(store.Keys[u""].Values[u"x"], (TRegValue{4, std::string("\1\0\0\0", 4)}));
   EXPECT_TRUE(ParseRegStore("", store));
@@ -110,16 +111,16 @@ TEST(RegStoreText, AcceptsWhatAPersonOrTheRegistryWrites) {
 
 TEST(RegStoreText, RefusesWhatIsNoStore) {
   const char* const damaged[] = {
-      "[HKEY_CLASSES_ROOT\\a]\n",                              // no header
-      "Quorvel Registry 2\n",                                  // another version
-      "Quorvel Registry 1\n@=\"x\"\n",                         // a value before any key
-      "Quorvel Registry 1\n[HKEY_LOCAL_MACHINE\\a]\n",         // another root
-      "Quorvel Registry 1\n[-HKEY_CLASSES_ROOT\\a]\n",         // a deletion
-      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a\\\\b]\n",     // an empty key name
-      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a\n",           // no closing bracket
-      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=\"x\n",   // no closing quote
+      "[HKEY_CLASSES_ROOT\\a]\n",                                  // no header
+      "Quorvel Registry 2\n",                                      // another version
+      "Quorvel Registry 1\n@=\"x\"\n",                             // a value before any key
+      "Quorvel Registry 1\n[HKEY_LOCAL_MACHINE\\a]\n",             // another root
+      "Quorvel Registry 1\n[-HKEY_CLASSES_ROOT\\a]\n",             // a deletion
+      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a\\\\b]\n",         // an empty key name
+      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a\n",               // no closing bracket
+      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=\"x\n",       // no closing quote
       "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=\"x\\n\"\n",  // an unknown escape
-      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=-\n",     // a deletion
+      "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=-\n",         // a deletion
       "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=hex:0g\n",
       "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=hex:01,,02\n",
       "Quorvel Registry 1\n[HKEY_CLASSES_ROOT\\a]\n@=dword:123456789\n",
@@ -237,11 +238,13 @@ TEST_F(RegistryTest, KeysOfAStoreWithoutFullAccessDoNotOpen) {
   const TCase cases[] = {
       {"damaged store", [&] { WriteBytes(Store, "not a store\n"); }},
       {"store is a folder", [&] { fs::create_directory(Store); }},
-      {"store folder is a file", [&] {
+      {"store folder is a file",
+       [&] {
          fs::remove_all(Store.parent_path());
          WriteBytes(Store.parent_path(), "x");
        }},
-      {"data folder is a file", [&] {
+      {"data folder is a file",
+       [&] {
          fs::remove_all(Dir / "data");
          WriteBytes(Dir / "data", "x");
        }},

@@ -64,8 +64,8 @@ TEST_F(ShellOpenTest, DocumentsGoToTheOpenerWhoseExitCodeDecides) {
     const char* Exit;
     bool Success;
   };
-  for (const TCase& c : {TCase{"0", true}, TCase{"1", false}, TCase{"2", false}, TCase{"3", false},
-                         TCase{"4", false}}) {
+  for (const TCase& c :
+       {TCase{"0", true}, TCase{"1", false}, TCase{"2", false}, TCase{"3", false}, TCase{"4", false}}) {
     Env.Set("OPENER_EXIT", c.Exit);
     fs::remove(Opened);
     EXPECT_EQ(Shell->OpenDefault(Dir.U("page one.htm")) > ShellErrorLimit, c.Success) << c.Exit;
@@ -81,10 +81,13 @@ TEST_F(ShellOpenTest, AnOpenerThatKeepsRunningCountsAsStartedAndIsReapedLater) {
   const fs::path release = Dir / "release";
   WriteBytes(Dir / "bin/xdg-open",
              "#!/bin/sh\n"
-             "echo $$ > \"" + marker.string() + ".tmp\"; mv \"" + marker.string() + ".tmp\" \"" +
-                 marker.string() + "\"\n"
-             "i=0; while [ ! -e \"" + release.string() + "\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-             "exit 1\n");
+             "echo $$ > \"" +
+                 marker.string() + ".tmp\"; mv \"" + marker.string() + ".tmp\" \"" + marker.string() +
+                 "\"\n"
+                 "i=0; while [ ! -e \"" +
+                 release.string() +
+                 "\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                 "exit 1\n");
   WriteBytes(Dir / "page.htm", "<p>");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_GT(Shell->OpenDefault(Dir.U("page.htm")), ShellErrorLimit);
@@ -143,9 +146,11 @@ TEST_F(ShellOpenTest, AProgramIsStartedDirectlyAndReapedWithoutWaitingForIt) {
   // the call must come back while it still runs.
   MakeProgram(Dir / "my tool",
               "#!/bin/sh\n"
-              "echo \"$$ $#\" > \"" + marker.string() + ".tmp\"; mv \"" + marker.string() + ".tmp\" \"" +
-                  marker.string() + "\"\n"
-              "while [ ! -e \"" + release.string() + "\" ]; do sleep 0.01; done\n");
+              "echo \"$$ $#\" > \"" +
+                  marker.string() + ".tmp\"; mv \"" + marker.string() + ".tmp\" \"" + marker.string() +
+                  "\"\n"
+                  "while [ ! -e \"" +
+                  release.string() + "\" ]; do sleep 0.01; done\n");
   EXPECT_GT(Shell->OpenDefault(Dir.U("my tool")), ShellErrorLimit);
   ASSERT_TRUE(Eventually([&] { return fs::exists(marker); }));
   const std::string said = ReadBytes(marker);

@@ -32,9 +32,7 @@ class VantrilShellPosixTest : public ::testing::Test {
   fs::path Data = Dir / "data";
   fs::path Store = Data / "quorvel/classes-root.reg";
 
-  void SetUp() override {
-    Env.Set("XDG_DATA_HOME", Data.string()).Set("HOME", (Dir / "home").string());
-  }
+  void SetUp() override { Env.Set("XDG_DATA_HOME", Data.string()).Set("HOME", (Dir / "home").string()); }
 };
 
 TEST_F(VantrilShellPosixTest, AStoreThatCannotBeWrittenIsSkippedWithoutAWord) {

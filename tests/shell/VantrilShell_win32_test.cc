@@ -36,8 +36,8 @@ class VantrilShellWin32Test : public ::testing::Test {
     HKEY opened = nullptr;
     if (::RegOpenKeyExW(Root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return 0;
     FILETIME time{};
-    ::RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, &time);
+    ::RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &time);
     ::RegCloseKey(opened);
     return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
   }
