@@ -314,8 +314,19 @@ bool CreateFolder(const std::u16string& path) { return !path.empty() && ::Create
 // Program Files), read-only media and everything else that refuses.
 bool CanCreateFilesIn(const std::u16string& path) {
   if (!DirectoryExists(path)) return false;
-  wchar_t probe[MAX_PATH + 1];
-  if (!::GetTempFileNameW(Wide(path), L"qvl", 0, probe)) return false;
-  ::DeleteFileW(probe);
-  return true;
+  std::u16string folder = path;
+  if (!IsPathDelimiter(folder.back())) folder.push_back(PathDelim);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::u16string probe = folder + u"~quorvel-" + IntToStr(int32_t(::GetCurrentProcessId())) + u"-" +
+                                 IntToStr(int32_t(::GetTickCount() + attempt)) + u".tmp";
+    const HANDLE file =
+        ::CreateFileW(Wide(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return true;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
 }
