@@ -15,9 +15,7 @@
 #include "common/PathRules.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
-#include "platform/DataHome.h"
 #include "platform/Registry.h"
-#include "shell/FileManagerEntries.h"
 
 extern char** environ;
 
@@ -434,10 +432,6 @@ void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Ve
   if (!errors.empty()) RaiseAll(errors);
 }
 
-void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb) {
-  WriteDesktopEntries(ExePath, Verb, UserDataHome());
-}
-
 bool DesktopEntriesAreWritten(const std::u16string& ExePath, const std::u16string& Verb,
                               const std::u16string& DataHome) {
   const auto entries = DesktopEntriesFor(ExePath, Verb);
@@ -483,13 +477,3 @@ void RemoveDesktopEntries(const std::u16string& Verb, const std::u16string& Data
   }
   if (!errors.empty()) RaiseAll(errors);
 }
-
-void WriteFileManagerEntries(const std::u16string& ExePath, const std::u16string& Verb) {
-  WriteDesktopEntries(ExePath, Verb);
-}
-
-bool FileManagerEntriesAreWritten(const std::u16string& ExePath, const std::u16string& Verb) {
-  return DesktopEntriesAreWritten(ExePath, Verb, UserDataHome());
-}
-
-void RemoveFileManagerEntries(const std::u16string& Verb) { RemoveDesktopEntries(Verb, UserDataHome()); }

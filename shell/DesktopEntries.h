@@ -37,8 +37,6 @@ std::vector<TDesktopEntry> DesktopEntriesFor(const std::u16string& ExePath, cons
 // entry is brought up to date, so that no stale claim of an earlier form
 // makes it a default opener.
 void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb, const std::u16string& DataHome);
-// The same below UserDataHome().
-void WriteDesktopEntries(const std::u16string& ExePath, const std::u16string& Verb);
 
 // True when every entry that can be written below DataHome is there as
 // WriteDesktopEntries would write it.

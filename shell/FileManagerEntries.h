@@ -1,6 +1,7 @@
 // The context-menu entries of file managers that read menu files of their
-// own rather than the registry: on Linux the desktop's (shell/DesktopEntries),
-// on Windows none, since Explorer reads the registry.
+// own rather than the registry: on Linux the desktop's, in the user's data
+// folder (FileManagerEntries-posix.cc over shell/DesktopEntries), on Windows
+// none (FileManagerEntries-win32.cc), since Explorer reads the registry.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/ColorSelector.h"
+#include "app/qt/ColorSelector.h"
 
 #include <QColorDialog>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/FileNameEdit.h"
+#include "app/qt/FileNameEdit.h"
 
 #include <QDir>
 #include <QFileDialog>

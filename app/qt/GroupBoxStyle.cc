@@ -1,4 +1,4 @@
-#include "app/GroupBoxStyle.h"
+#include "app/qt/GroupBoxStyle.h"
 
 #include <qdrawutil.h>
 #include <QPainter>

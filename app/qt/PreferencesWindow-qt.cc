@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app/fPrefs.h"
+#include "app/qt/fPrefs.h"
 #include "platform/Display.h"
 #include "platform/qt/QtDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "app/fPrefs.h"
+#include "app/qt/fPrefs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,11 +15,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include "app/ColorSelector.h"
-#include "app/FileNameEdit.h"
-#include "app/FontDialog.h"
-#include "app/GroupBoxStyle.h"
-#include "app/RadioGroup.h"
+#include "app/qt/ColorSelector.h"
+#include "app/qt/FileNameEdit.h"
+#include "app/qt/FontDialog.h"
+#include "app/qt/GroupBoxStyle.h"
+#include "app/qt/RadioGroup.h"
 #include "platform/Dialogs.h"
 #include "ui_fPrefs.h"
 

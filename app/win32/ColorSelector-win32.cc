@@ -1,4 +1,4 @@
-#include "app/ColorSelector-win32.h"
+#include "app/win32/ColorSelector-win32.h"
 
 #include <commctrl.h>
 #include <commdlg.h>

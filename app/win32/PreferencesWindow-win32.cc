@@ -1,7 +1,7 @@
 // The Windows preferences window as the program's main window.
 #include "app/PreferencesWindow.h"
 
-#include "app/fPrefs-win32.h"
+#include "app/win32/fPrefs-win32.h"
 
 int RunPreferencesWindow() {
   TfrmPrefs form;

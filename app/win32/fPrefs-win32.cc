@@ -1,4 +1,4 @@
-#include "app/fPrefs-win32.h"
+#include "app/win32/fPrefs-win32.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ColorSelector-win32.h"
+#include "app/win32/ColorSelector-win32.h"
 #include "platform/DialogTemplate-win32.h"
 #include "platform/Dialogs.h"
 

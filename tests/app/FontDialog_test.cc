@@ -1,4 +1,4 @@
-#include "app/FontDialog.h"
+#include "app/qt/FontDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/fPrefs.h"
+#include "app/qt/fPrefs.h"
 #include "common/Errors.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"

@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/fPrefs.h"
+#include "app/qt/fPrefs.h"
 #include "tests/app/GuiTest.h"
 
 namespace {

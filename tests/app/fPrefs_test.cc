@@ -1,4 +1,4 @@
-#include "app/fPrefs.h"
+#include "app/qt/fPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include "app/ColorSelector.h"
-#include "app/FileNameEdit.h"
-#include "app/FontDialog.h"
-#include "app/RadioGroup.h"
+#include "app/qt/ColorSelector.h"
+#include "app/qt/FileNameEdit.h"
+#include "app/qt/FontDialog.h"
+#include "app/qt/RadioGroup.h"
 #include "engine/Config.h"
 #include "platform/qt/QtDialogs.h"
 #include "tests/app/GuiTest.h"

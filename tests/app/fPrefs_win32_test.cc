@@ -1,6 +1,6 @@
 // The Windows preferences window on a real desktop, driven by key presses
 // as a user drives it. Runs only with a display (Xvfb in CI).
-#include "app/fPrefs-win32.h"
+#include "app/win32/fPrefs-win32.h"
 
 #include <dlgs.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ColorSelector-win32.h"
+#include "app/win32/ColorSelector-win32.h"
 #include "engine/Config.h"
 #include "tests/UserInput-win32.h"
 #include "tests/app/SettingsFolder.h"
