@@ -3,7 +3,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh" build
+# Only the converter is built: the tests wait for the test command.
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >"$here/build.configure.log" 2>&1 ||
+  { cat "$here/build.configure.log"; exit 1; }
+cmake --build "$here/build" -j2 --target quorvel
 out=$(mktemp -d)
 cp "$here/samples/notes.txt" "$out/"
 "$here/build/bin/quorvel" "$out/notes.txt" </dev/null

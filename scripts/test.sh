@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, checks that no layer includes one above it, builds, and runs the
-# whole test suite: a release build (benchmarks built too) and its Debian
+# Sets up, checks that no layer includes one above it and that every C++
+# file is as clang-format writes it, builds, and runs the whole test suite
+# and clang-tidy: a release build (benchmarks built too) and its Debian
 # package, a build without Qt (everything but the window), and a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target
 # a short, fixed number of times on its seeds, and the Windows build's tests
@@ -9,17 +10,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/check-layers.sh"
+bash "$here/scripts/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
 bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 ctest --test-dir "$here/build" --output-on-failure -j2
+bash "$here/scripts/check-tidy.sh" "$here/build"
 # The installed layout and the Debian package of the release build.
 bash "$here/scripts/test-package.sh" "$here/build"
 
-# Everything but the window builds and passes without Qt.
-bash "$here/scripts/build.sh" build-core -DQUORVEL_GUI=OFF
-ctest --test-dir "$here/build-core" --output-on-failure -j2
+# Everything but the window builds and passes without Qt, through the
+# presets of the inner loop: the unit tests first, then the rest.
+(cd "$here" && cmake --preset core >"$here/build-core.configure.log" 2>&1) || { cat "$here/build-core.configure.log"; exit 1; }
+(cd "$here" && cmake --build --preset core && ctest --preset unit && ctest --preset core -LE unit)
 
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
