@@ -41,6 +41,15 @@ inline std::string Shown(std::u16string_view s) {
   return out;
 }
 
+// text between double quotes. (Built by appending: GCC 12 warns wrongly of
+// an overlap in "\"" + a temporary string.)
+inline std::string InQuotes(std::string_view text) {
+  std::string out(1, '"');
+  out.append(text);
+  out.push_back('"');
+  return out;
+}
+
 // Bytes with every byte outside printable ASCII as \xXX.
 inline std::string ShownBytes(std::string_view s) {
   std::string out;

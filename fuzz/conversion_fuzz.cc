@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   C.ConversionMacro = placeholder;
   const std::optional<std::string> page = Convert(s);
   const std::string aboutTemplate = about + ", placeholder \"" + Shown(placeholder) + "\", template " +
-                                    (haveTemplate ? "\"" + ShownBytes(templateBytes) + "\"" : "missing");
+                                    (haveTemplate ? InQuotes(ShownBytes(templateBytes)) : "missing");
   FUZZ_CHECK(page.has_value(), aboutTemplate + ": no page");
   FUZZ_CHECK(page->starts_with("\xFF\xFE") && page->size() % 2 == 0, aboutTemplate + ": page starts \"" +
                                                                          ShownBytes(page->substr(0, 8)) + "\", " +

@@ -68,8 +68,8 @@ void CheckUtf8(std::string_view bytes) {
   const auto strict = DecodeUtf8Strict(bytes);
   const auto plain = PlainDecodeUtf8(bytes);
   FUZZ_CHECK(strict == plain, "bytes \"" + ShownBytes(bytes) + "\": strict decoding " +
-                                  (strict ? "\"" + Shown(*strict) + "\"" : "refused") + ", byte by byte " +
-                                  (plain ? "\"" + Shown(*plain) + "\"" : "refused"));
+                                  (strict ? InQuotes(Shown(*strict)) : "refused") + ", byte by byte " +
+                                  (plain ? InQuotes(Shown(*plain)) : "refused"));
   FUZZ_CHECK(IsStrictUtf8(bytes) == plain.has_value(), "bytes \"" + ShownBytes(bytes) + "\"");
 
   const std::u16string name = FromUtf8(bytes);
