@@ -20,13 +20,6 @@ ERegistryError RegError(const char* format, std::u16string_view name) {
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-std::string Utf16LeBytes(std::u16string_view text) {
-  std::string bytes;
-  AppendUtf16LE(bytes, text);
-  bytes.append(2, '\0');  // the stored size counts the terminating NUL
-  return bytes;
-}
-
 }  // namespace
 
 // The open current key; null while it is the root itself.
@@ -115,11 +108,11 @@ void TRegistry::WriteValue(std::u16string_view Name, const TRegValue& Value) {
 }
 
 void TRegistry::WriteString(std::u16string_view Name, std::u16string_view Value) {
-  WriteValue(Name, {REG_SZ, Utf16LeBytes(Value)});
+  WriteValue(Name, {REG_SZ, Utf16LeBytes(Value, true)});  // the stored size counts the NUL
 }
 
 void TRegistry::WriteExpandString(std::u16string_view Name, std::u16string_view Value) {
-  WriteValue(Name, {REG_EXPAND_SZ, Utf16LeBytes(Value)});
+  WriteValue(Name, {REG_EXPAND_SZ, Utf16LeBytes(Value, true)});
 }
 
 void TRegistry::WriteInteger(std::u16string_view Name, int32_t Value) {

@@ -14,43 +14,7 @@
 #include <vector>
 
 #include "common/FileBytes.h"
-
-// The registry's type numbers of the value kinds the program knows.
-enum class TRegDataType : uint32_t {
-  rdUnknown = 0,
-  rdString = 1,
-  rdExpandString = 2,
-  rdBinary = 3,
-  rdInteger = 4,
-};
-
-// One stored value: its type number (any, not only the known ones) and its
-// bytes exactly as stored (strings as UTF-16 LE with their terminating NUL).
-struct TRegValue {
-  uint32_t Type = 0;
-  std::string Data;
-  bool operator==(const TRegValue&) const = default;
-};
-
-// A key below the classes root: its path as first written, and its values
-// by name.
-struct TRegKey {
-  std::u16string Path;
-  std::map<std::u16string, TRegValue> Values;
-};
-
-// The whole store in memory, keyed by the lower-case path (key names match
-// without regard to case, as the registry's do).
-struct TRegStore {
-  std::map<std::u16string, TRegKey> Keys;
-};
-
-// The store's text: a header line, then each key as "[HKEY_CLASSES_ROOT\path]"
-// followed by its values ("@=" for the default value, "\"name\"=" for others)
-// as "\"text\"", "dword:0000002a", "hex:01,02" or "hex(N):..." for type N.
-std::string FormatRegStore(const TRegStore& Store);
-// Reads that text; false when it is not a store (damaged, or another file).
-bool ParseRegStore(std::string_view Text, TRegStore& Store);
+#include "platform/RegistryText.h"
 
 // The rules that may refuse a key full access beyond the store's own file
 // rights (on a real registry, the keys' security). One set is in force at a
