@@ -27,32 +27,35 @@ std::string TSettingsFolder::IniValue(std::string_view key) const {
   return "<missing>";
 }
 
-std::string FirstRunSavedSettings(std::string_view dir) {
+std::vector<std::pair<std::string, std::string>> FirstRunSavedKeys(std::string_view dir) {
   const std::string d(dir);
-  const std::pair<std::string, std::string> keys[] = {{"LastDir", d},
-                                                      {"LastTemplateFolderUsed", d},
-                                                      {"Colors", "0"},
-                                                      {"ConfirmFilename", "0"},
-                                                      {"QuorvelHyperlink", "1"},
-                                                      {"FirstLineTitle", "1"},
-                                                      {"Preformat", "0"},
-                                                      {"DefaultFont", "1"},
-                                                      {"UpperCaseTags", "1"},
-                                                      {"LinksInNewWindow", "0"},
-                                                      {"Background", "#FFFFFF"},
-                                                      {"Text", "#000000"},
-                                                      {"Links", "#0000FF"},
-                                                      {"Active", "#FF0000"},
-                                                      {"Visited", "#663399"},
-                                                      {"Format", "0"},
-                                                      {"Font", "Tahoma"},
-                                                      {"TitleSize", "H4"},
-                                                      {"FontStyle", "0"},
-                                                      {"FontSize", "9"},
-                                                      {"FontColor", "-16777208"},
-                                                      {"ConversionMacro", ""},
-                                                      {"TemplateFileName", ""}};
+  return {{"LastDir", d},
+          {"LastTemplateFolderUsed", d},
+          {"Colors", "0"},
+          {"ConfirmFilename", "0"},
+          {"QuorvelHyperlink", "1"},
+          {"FirstLineTitle", "1"},
+          {"Preformat", "0"},
+          {"DefaultFont", "1"},
+          {"UpperCaseTags", "1"},
+          {"LinksInNewWindow", "0"},
+          {"Background", "#FFFFFF"},
+          {"Text", "#000000"},
+          {"Links", "#0000FF"},
+          {"Active", "#FF0000"},
+          {"Visited", "#663399"},
+          {"Format", "0"},
+          {"Font", "Tahoma"},
+          {"TitleSize", "H4"},
+          {"FontStyle", "0"},
+          {"FontSize", "9"},
+          {"FontColor", "-16777208"},
+          {"ConversionMacro", ""},
+          {"TemplateFileName", ""}};
+}
+
+std::string FirstRunSavedSettings(std::string_view dir) {
   std::string bytes = "[Options]\n";
-  for (const auto& [key, value] : keys) bytes += key + "=" + value + "\n";
+  for (const auto& [key, value] : FirstRunSavedKeys(dir)) bytes += key + "=" + value + "\n";
   return ProfileText(bytes);
 }

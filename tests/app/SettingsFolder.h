@@ -19,6 +19,8 @@
 // file yet) changed nowhere, with dir the program folder: the same with
 // every toolkit, in the system's line ends.
 std::string FirstRunSavedSettings(std::string_view dir);
+// Its keys and values, in the order they are written.
+std::vector<std::pair<std::string, std::string>> FirstRunSavedKeys(std::string_view dir);
 
 class TSettingsFolder {
  public:

@@ -176,30 +176,7 @@ TEST(Prefs, OkWritesEveryOptionInOrder) {
   p.Ok();
   EXPECT_FALSE(p.Form->isVisible());
   const std::string dir = U8(p.Dir.Dir());
-  const std::vector<std::pair<std::string, std::string>> expected = {{"LastDir", dir},
-                                                                     {"LastTemplateFolderUsed", dir},
-                                                                     {"Colors", "0"},
-                                                                     {"ConfirmFilename", "0"},
-                                                                     {"QuorvelHyperlink", "1"},
-                                                                     {"FirstLineTitle", "1"},
-                                                                     {"Preformat", "0"},
-                                                                     {"DefaultFont", "1"},
-                                                                     {"UpperCaseTags", "1"},
-                                                                     {"LinksInNewWindow", "0"},
-                                                                     {"Background", "#FFFFFF"},
-                                                                     {"Text", "#000000"},
-                                                                     {"Links", "#0000FF"},
-                                                                     {"Active", "#FF0000"},
-                                                                     {"Visited", "#663399"},
-                                                                     {"Format", "0"},
-                                                                     {"Font", "Tahoma"},
-                                                                     {"TitleSize", "H4"},
-                                                                     {"FontStyle", "0"},
-                                                                     {"FontSize", "9"},
-                                                                     {"FontColor", "-16777208"},
-                                                                     {"ConversionMacro", ""},
-                                                                     {"TemplateFileName", ""}};
-  EXPECT_EQ(p.IniKeys(), expected);
+  EXPECT_EQ(p.IniKeys(), FirstRunSavedKeys(dir));
   EXPECT_EQ(ReadBytes(p.Ini()), FirstRunSavedSettings(dir));
   EXPECT_EQ(ReadBytes(p.Meta()), "");
   EXPECT_TRUE(std::filesystem::exists(p.Meta()));
