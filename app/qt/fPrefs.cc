@@ -90,28 +90,28 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   // Check boxes tell the logic of every change of state, from code too.
   for (size_t i = 0; i < kPrefsControlCount; ++i)
     if (auto* check = qobject_cast<QCheckBox*>(Controls[i]))
-      connect(check, &QCheckBox::toggled, this, [this, i] { Logic.CheckChanged(TPrefsControl(i)); });
-  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Logic.OkClicked(); });
-  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Logic.CancelClicked(); });
-  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Logic.HelpClicked(); });
-  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Logic.FontClicked(); });
-  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this, [this] { Logic.TemplateFileNameChanged(); });
+      connect(check, &QCheckBox::toggled, this, [this, i] { Logic_.CheckChanged(TPrefsControl(i)); });
+  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Logic_.OkClicked(); });
+  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Logic_.CancelClicked(); });
+  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Logic_.HelpClicked(); });
+  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Logic_.FontClicked(); });
+  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this, [this] { Logic_.TemplateFileNameChanged(); });
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
-  Logic.Created();
+  Logic_.Created();
   ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
 }
 
 TfrmPrefs::~TfrmPrefs() = default;
 
-void TfrmPrefs::LoadSettings() { Logic.LoadSettings(); }
-void TfrmPrefs::SaveSettings() { Logic.SaveSettings(); }
-void TfrmPrefs::ToggleColors() { Logic.ToggleColors(); }
+void TfrmPrefs::LoadSettings() { Logic_.LoadSettings(); }
+void TfrmPrefs::SaveSettings() { Logic_.SaveSettings(); }
+void TfrmPrefs::ToggleColors() { Logic_.ToggleColors(); }
 
 void TfrmPrefs::FormShow() {
-  Logic.Shown();
+  Logic_.Shown();
   ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
 }
 

@@ -39,6 +39,10 @@ class TfrmPrefs : public QDialog, private TPrefsView {
   // The color labels and selectors are enabled exactly while chkColors is checked.
   void ToggleColors();
 
+  // The view and its logic, for tests that drive the window through them.
+  TPrefsView& View() { return *this; }
+  TPrefsLogic& Logic() { return Logic_; }
+
   // Stands for the options' font until OK copies it into AppConfig.
   TFontDialog* FontDialog1;
 
@@ -80,5 +84,5 @@ class TfrmPrefs : public QDialog, private TPrefsView {
 
   std::unique_ptr<Ui::TfrmPrefs> ui;
   std::array<QWidget*, kPrefsControlCount> Controls{};
-  TPrefsLogic Logic{*this};
+  TPrefsLogic Logic_{*this};
 };

@@ -34,6 +34,9 @@ class TfrmPrefs final : private TPrefsView {
   // Runs the window's events until it is closed (by OK, Cancel or its close box).
   void Run();
   HWND Handle() const { return Window_; }
+  // The view and its logic, for tests that drive the window through them.
+  TPrefsView& View() { return *this; }
+  TPrefsLogic& Logic() { return Logic_; }
 
  private:
   // TPrefsView.
