@@ -2,6 +2,8 @@
 // options taken from the input. Whatever the text, the page must keep to
 // these rules:
 // - it is written exactly when the decoded text has lines;
+// - written to memory instead of a file, it is the same page byte for byte
+//   (the further runs below write to memory, which costs no file);
 // - it starts with the UTF-16 LE mark FF FE and has an even size;
 // - after the mark it is whole lines, each ended by CR LF, without NULs;
 // - in frame mode it starts with "<HTML>" and ends with "</HTML>" (lower
@@ -34,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/FileBytes.h"
 #include "common/LineList.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
@@ -155,19 +158,33 @@ TSetUp& SetUp() {
   return setUp;
 }
 
-// Converts the text file into a fresh page; returns the page, if any.
-std::optional<std::string> Convert(const TSetUp& s) {
+// Converts the text file into a fresh page file; returns the page, if any.
+std::optional<std::string> ConvertFile(const TSetUp& s) {
   const std::string page = s.Folder.File("page.html");
   std::remove(page.c_str());
   s.Quorvel->ConvertTextFileToHtmlFile(FromUtf8(s.Folder.File("text.txt")), FromUtf8(page));
   return ReadPage(page);
 }
 
+// The page kept in memory.
+struct TMemorySink final : TByteSink {
+  std::string Bytes;
+  void Write(std::string_view bytes) override { Bytes.append(bytes); }
+};
+
+// Converts the text's bytes into memory, as the file would hold them: the
+// same conversion without a file's cost, for every run after the first.
+std::optional<std::string> Convert(const TSetUp& s, std::string_view text) {
+  TMemorySink sink;
+  if (s.Quorvel->ConvertTextToSink(std::string(text), sink) != TPageOutcome::Written) return std::nullopt;
+  return std::move(sink.Bytes);
+}
+
 // The same in UTF-8, and rendered in chunks of the size given.
-std::optional<std::string> ConvertToUtf8(const TSetUp& s, size_t chunkBytes = 0) {
+std::optional<std::string> ConvertToUtf8(const TSetUp& s, std::string_view text, size_t chunkBytes = 0) {
   AppConfig->PageEncoding = TTextEncoding::Utf8;
   if (chunkBytes) Chunking() = TChunking{0, chunkBytes, 2};
-  std::optional<std::string> page = Convert(s);
+  std::optional<std::string> page = Convert(s, text);
   Chunking() = TChunking();
   AppConfig->PageEncoding = TTextEncoding::Utf16LE;
   return page;
@@ -175,8 +192,13 @@ std::optional<std::string> ConvertToUtf8(const TSetUp& s, size_t chunkBytes = 0)
 
 }  // namespace
 
+// Each input is converted seven or eight ways: 1 KB here costs about what
+// 4 KB costs a target that runs its input once, and still makes dozens of
+// lines and chunks.
+constexpr size_t kMostInputBytes = 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  if (size > kMostInputBytes) return 0;
   TSetUp& s = SetUp();
   TConfig& C = *AppConfig;
   TFuzzInput input(data, size);
@@ -216,23 +238,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string about =
       "options " + std::to_string(options) + "/" + std::to_string(more) + ", text \"" + ShownBytes(text) + "\"";
   C.ConversionMacro.clear();
-  const std::optional<std::string> frame = Convert(s);
+  const std::optional<std::string> frame = ConvertFile(s);
   FUZZ_CHECK(frame.has_value() == hasLines, about + (hasLines ? ": no page" : ": a page without lines"));
+  FUZZ_CHECK(Convert(s, text) == frame, about + ": the page in memory differs from the page file");
   // The same conversion with a chunk at nearly every line.
   const size_t chunkBytes = size_t{1} + (more >> 3);
   Chunking() = TChunking{0, chunkBytes, 2};
-  const std::optional<std::string> chunked = Convert(s);
+  const std::optional<std::string> chunked = Convert(s, text);
   Chunking() = TChunking();
   FUZZ_CHECK(chunked == frame, about + ": chunked page\n" + Shown(Utf16Le(chunked.value_or(""))) + "\ninstead of\n" +
                                    Shown(Utf16Le(frame.value_or(""))));
-  const std::optional<std::string> frame8 = ConvertToUtf8(s), chunked8 = ConvertToUtf8(s, chunkBytes);
+  const std::optional<std::string> frame8 = ConvertToUtf8(s, text), chunked8 = ConvertToUtf8(s, text, chunkBytes);
   FUZZ_CHECK(chunked8 == frame8, about + ": chunked UTF-8 page\n" + ShownBytes(chunked8.value_or("")) +
                                      "\ninstead of\n" + ShownBytes(frame8.value_or("")));
   FUZZ_CHECK(frame8.has_value() == frame.has_value(), about + ": a page in only one encoding");
   if (!frame) {
     if (templateMode) {
       C.ConversionMacro = placeholder;
-      FUZZ_CHECK(!Convert(s).has_value(), about + ": a template page without lines");
+      FUZZ_CHECK(!Convert(s, text).has_value(), about + ": a template page without lines");
     }
     return 0;
   }
@@ -256,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::u16string body = Joined(*lines, 6, lines->size() - tail);
   C.ConversionMacro = placeholder;
-  const std::optional<std::string> page = Convert(s);
+  const std::optional<std::string> page = Convert(s, text);
   const std::string aboutTemplate = about + ", placeholder \"" + Shown(placeholder) + "\", template " +
                                     (haveTemplate ? InQuotes(ShownBytes(templateBytes)) : "missing");
   FUZZ_CHECK(page.has_value(), aboutTemplate + ": no page");
@@ -270,6 +293,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string expected = NormalizeText(haveTemplate ? Filled(templateText, placeholder, body) : body);
   if (!C.DefaultFont) expected += Tag(u"    </FONT>\r\n", upper);
   FUZZ_CHECK(pageText == expected, aboutTemplate + ": page\n" + Shown(pageText) + "\ninstead of\n" + Shown(expected));
-  CheckUtf8Page(ConvertToUtf8(s), pageText, aboutTemplate);
+  CheckUtf8Page(ConvertToUtf8(s, text), pageText, aboutTemplate);
   return 0;
 }

@@ -58,7 +58,10 @@ for t in "${targets[@]}"; do
   fi
   log=$build/$t.log
   start=$SECONDS
-  if nice "$build/bin/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -dict="$here/fuzz/$t.dict" \
+  # The conversion target runs each input several ways: its inputs are shorter.
+  max_len=4096
+  [ "$t" != conversion ] || max_len=1024
+  if nice "$build/bin/${t}_fuzz" "${limit[@]}" -max_len=$max_len -timeout=10 -dict="$here/fuzz/$t.dict" \
     -artifact_prefix="$artifacts/" "$work" "$here/fuzz/corpus/$t" > "$log" 2>&1; then
     passed=$((passed + 1))
     echo "$t: passed in $((SECONDS - start)) s, $(grep -Eo '^#[0-9]+' "$log" | tail -1 | tr -d '#') runs"
