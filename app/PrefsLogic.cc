@@ -13,28 +13,10 @@ namespace {
 
 using C = TPrefsControl;
 
+constexpr std::u16string_view kVersionNumber = u"" QUORVEL_VERSION_TEXT;
+
 // The format's item: line breaks for 0, paragraphs for any other value.
 int FormatItem(int format) { return format >= 1 ? 1 : 0; }
-
-// The memo keeps "\n" between lines; the settings keep CR LF.
-std::u16string MemoFromSettings(std::u16string_view text) {
-  std::u16string memo;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      memo += u'\n';
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      memo += text[i];
-    }
-  }
-  return memo;
-}
-
-std::u16string SettingsFromMemo(std::u16string_view memo) {
-  std::u16string text;
-  for (char16_t c : memo) c == u'\n' ? text += u"\r\n" : text += c;
-  return text;
-}
 
 // The title size's item: the letter case is ignored; -1 for none.
 int TitleSizeItem(std::u16string_view text) {
@@ -91,6 +73,7 @@ void TPrefsLogic::Created() {
 }
 
 void TPrefsLogic::Shown() {
+  View.SetText(C::lblVersion, View.LocaleNumber(kVersionNumber));
   Guarded([this] {
     LoadSettings();
     DefaultFontChanged();
@@ -142,7 +125,7 @@ void TPrefsLogic::LoadSettings() {
     KeepPickerFolder();  // as a typed change does
   }
   View.SetText(C::edtFont, View.Font().Name);
-  View.SetText(C::memMeta, MemoFromSettings(config.MetaTags));
+  View.SetText(C::memMeta, LfLineBreaks(config.MetaTags));
 }
 
 void TPrefsLogic::SaveSettings() {
@@ -161,7 +144,7 @@ void TPrefsLogic::SaveSettings() {
   *config.Font = View.Font();
   config.ConversionMacro = View.Text(C::edtConversionMacro);
   config.TemplateFileName = View.Text(C::edtTemplateFileName);
-  config.MetaTags = SettingsFromMemo(View.Text(C::memMeta));
+  config.MetaTags = CrLfLineBreaks(View.Text(C::memMeta));
   config.SaveSettings();
 }
 

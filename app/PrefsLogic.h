@@ -105,6 +105,8 @@ class TPrefsView {
   virtual void SetColor(TPrefsControl c, int32_t color) = 0;
   virtual void SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string_view toolTip) = 0;
   virtual void SetEnabled(TPrefsControl c, bool on) = 0;
+  // A number with three decimals ("2.001") as the user's locale writes it.
+  virtual std::u16string LocaleNumber(std::u16string_view number) const = 0;
   // The template picker's starting folder.
   virtual std::u16string PickerFolder() const = 0;
   virtual void SetPickerFolder(std::u16string_view folder) = 0;
@@ -124,7 +126,7 @@ class TPrefsLogic {
 
   // The view's events. Each shows an error it meets in a box; the window stays.
   void Created();                      // the controls' first state, then Shown()
-  void Shown();                        // the settings into the controls
+  void Shown();                        // the settings and the version into the controls
   void CheckChanged(TPrefsControl c);  // any change of a check box's state, by code or by the user
   void OkClicked();
   void CancelClicked();

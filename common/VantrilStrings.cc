@@ -291,3 +291,24 @@ std::u16string ExpandTabs(std::u16string_view line) {
   AppendTabsExpanded(out, line);
   return out;
 }
+
+std::u16string LfLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r') {
+      out += text[i];
+      continue;
+    }
+    out += u'\n';
+    if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  return out;
+}
+
+std::u16string CrLfLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char16_t c : text) c == u'\n' ? out += u"\r\n" : out += c;
+  return out;
+}

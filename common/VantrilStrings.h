@@ -57,6 +57,12 @@ void ControlsToSpaces(std::u16string& S);
 void AppendTabsExpanded(std::u16string& out, std::u16string_view line);
 std::u16string ExpandTabs(std::u16string_view line);
 
+// The text with each line break (CR LF, a lone CR or a lone LF) as one LF,
+// and with each LF as CR LF: edits and the settings files end lines
+// differently.
+std::u16string LfLineBreaks(std::u16string_view text);
+std::u16string CrLfLineBreaks(std::u16string_view text);
+
 // A whole text read as a 32-bit integer: one optional sign, then decimal
 // digits, or hexadecimal after "$", "x", "X" or (on three or more
 // characters) "0x"/"0X". Hexadecimal takes up to 32 bits and wraps into the

@@ -22,6 +22,13 @@ void TRadioGroup::SetItems(const QStringList& items, int columns) {
   }
 }
 
+QRadioButton* TRadioGroup::AddItem(const QString& text, const QRect& geometry) {
+  auto* button = new QRadioButton(text, this);
+  Buttons_->addButton(button, Count());
+  button->setGeometry(geometry);
+  return button;
+}
+
 int TRadioGroup::Count() const { return int(Buttons_->buttons().size()); }
 QRadioButton* TRadioGroup::Item(int index) const { return qobject_cast<QRadioButton*>(Buttons_->button(index)); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QRect>
 #include <QStringList>
 
 class QButtonGroup;
@@ -18,6 +19,8 @@ class TRadioGroup : public QGroupBox {
 
   // Replaces the items, laid out row by row in the given number of columns.
   void SetItems(const QStringList& items, int columns);
+  // Adds an item at a place of its own in the group.
+  QRadioButton* AddItem(const QString& text, const QRect& geometry);
   int Count() const;
   QRadioButton* Item(int index) const;
 

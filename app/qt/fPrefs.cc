@@ -10,18 +10,24 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolButton>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "app/PrefsLayout.h"
 #include "app/qt/ColorSelector.h"
 #include "app/qt/FileNameEdit.h"
 #include "app/qt/FontDialog.h"
 #include "app/qt/GroupBoxStyle.h"
 #include "app/qt/RadioGroup.h"
 #include "platform/Dialogs.h"
-#include "ui_fPrefs.h"
 
 namespace {
 
@@ -45,20 +51,22 @@ QIcon FontGlyph() {
 }  // namespace
 
 const QStringList& PrefsFontFamilies() {
-  static const QStringList families{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+  static const QStringList families{Q(kPrefsFontFace), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                     QStringLiteral("DejaVu Sans")};
   return families;
 }
 
-TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPrefs>()) {
-  ui->setupUi(this);
+TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(Q(kPrefsTitle));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(433, 420);
+  setFixedSize(kPrefsClientWidth, kPrefsClientHeight);
   // Arial, or the first face of the list that this system has.
   QFont face = font();
   face.setFamilies(PrefsFontFamilies());
+  face.setPointSize(kPrefsFontPoints);
   setFont(face);
+  MakeItems();
   // Every group's title in the gap of its frame line, its controls right
   // below: the groups' pixel boxes hold their controls in any style.
   auto* groupStyle = new TGroupBoxStyle(style()->name());
@@ -68,40 +76,100 @@ TfrmPrefs::TfrmPrefs(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   FontDialog1 = new TFontDialog(this);
   FontDialog1->setObjectName("FontDialog1");
 
-  ui->rgFormat->SetItems({tr("Line Breaks"), tr("Paragraphs")}, 2);
-  // The group's buttons are made after the form's tab order was set: put
-  // them where the group stands, between the program settings and the
-  // template settings.
-  QWidget* before = ui->chkLinksInNewWindow;
-  for (int i = 0; i < ui->rgFormat->Count(); ++i) {
-    QWidget::setTabOrder(before, ui->rgFormat->Item(i));
-    before = ui->rgFormat->Item(i);
-  }
-  QWidget::setTabOrder(before, ui->edtConversionMacro);
-  for (std::u16string_view size : kTitleSizes) ui->cbotitleSize->addItem(Q(size));
-  ui->spdbtnFont->setIcon(FontGlyph());
-  ui->bbtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  ui->bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  ui->bbtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  auto* titleSize = Control<QComboBox>(TPrefsControl::cbotitleSize);
+  for (std::u16string_view size : kTitleSizes) titleSize->addItem(Q(size));
+  auto* fontButton = Control<QToolButton>(TPrefsControl::spdbtnFont);
+  fontButton->setIcon(FontGlyph());
+  const std::pair<TPrefsControl, QStyle::StandardPixmap> icons[] = {
+      {TPrefsControl::bbtnOK, QStyle::SP_DialogOkButton},
+      {TPrefsControl::bbtnCancel, QStyle::SP_DialogCancelButton},
+      {TPrefsControl::bbtnHelp, QStyle::SP_DialogHelpButton}};
+  for (auto [button, icon] : icons) Control<QPushButton>(button)->setIcon(style()->standardIcon(icon));
 
-  for (size_t i = 0; i < kPrefsControlCount; ++i)
-    Controls[i] =
-        findChild<QWidget*>(QString::fromLatin1(kPrefsControlNames[i].data(), qsizetype(kPrefsControlNames[i].size())));
   // Check boxes tell the logic of every change of state, from code too.
   for (size_t i = 0; i < kPrefsControlCount; ++i)
     if (auto* check = qobject_cast<QCheckBox*>(Controls[i]))
       connect(check, &QCheckBox::toggled, this, [this, i] { Logic_.CheckChanged(TPrefsControl(i)); });
-  connect(ui->bbtnOK, &QPushButton::clicked, this, [this] { Logic_.OkClicked(); });
-  connect(ui->bbtnCancel, &QPushButton::clicked, this, [this] { Logic_.CancelClicked(); });
-  connect(ui->bbtnHelp, &QPushButton::clicked, this, [this] { Logic_.HelpClicked(); });
-  connect(ui->spdbtnFont, &QToolButton::clicked, this, [this] { Logic_.FontClicked(); });
-  connect(ui->edtTemplateFileName, &TFileNameEdit::FileNameChanged, this, [this] { Logic_.TemplateFileNameChanged(); });
+  const std::pair<TPrefsControl, void (TPrefsLogic::*)()> clicks[] = {
+      {TPrefsControl::bbtnOK, &TPrefsLogic::OkClicked},
+      {TPrefsControl::bbtnCancel, &TPrefsLogic::CancelClicked},
+      {TPrefsControl::bbtnHelp, &TPrefsLogic::HelpClicked},
+      {TPrefsControl::spdbtnFont, &TPrefsLogic::FontClicked}};
+  for (auto [button, handler] : clicks)
+    connect(Control<QAbstractButton>(button), &QAbstractButton::clicked, this,
+            [this, handler = handler] { (Logic_.*handler)(); });
+  connect(Control<TFileNameEdit>(TPrefsControl::edtTemplateFileName), &TFileNameEdit::FileNameChanged, this,
+          [this] { Logic_.TemplateFileNameChanged(); });
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
   Logic_.Created();
-  ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
+}
+
+void TfrmPrefs::MakeItems() {
+  using K = TPrefsItemKind;
+  std::map<std::string_view, QWidget*> made;
+  for (const TPrefsItem& item : kPrefsItems) {
+    // Each item is a child of its group, placed in it.
+    QWidget* parent = item.Group.empty() ? this : made.at(item.Group);
+    const QRect box = QRect(item.X, item.Y, item.Width, item.Height).translated(-parent->mapTo(this, QPoint()));
+    const QString text = Q(item.Text);
+    QWidget* widget = nullptr;
+    switch (item.Kind) {
+      case K::Group: widget = new QGroupBox(text, parent); break;
+      case K::RadioGroup: {
+        auto* group = new TRadioGroup(parent);
+        group->setTitle(text);
+        widget = group;
+        break;
+      }
+      case K::Radio: static_cast<TRadioGroup*>(parent)->AddItem(text, box); continue;
+      case K::Check: widget = new QCheckBox(text, parent); break;
+      case K::Label: widget = new QLabel(text, parent); break;
+      case K::Edit: widget = new QLineEdit(parent); break;
+      case K::FileNameEdit: widget = new TFileNameEdit(parent); break;
+      case K::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        widget = combo;
+        break;
+      }
+      case K::ColorSelector: widget = new TColorSelector(parent); break;
+      case K::FontButton: {
+        auto* button = new QToolButton(parent);
+        button->setToolTip(text);
+        widget = button;
+        break;
+      }
+      case K::Memo: {
+        // Lines wrap at the memo's width; no scroll bars; Tab leaves it.
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setTabChangesFocus(true);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        widget = memo;
+        break;
+      }
+      case K::Button:
+      case K::DefaultButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setDefault(item.Kind == K::DefaultButton);
+        widget = button;
+        break;
+      }
+    }
+    widget->setObjectName(QString::fromLatin1(item.Name.data(), qsizetype(item.Name.size())));
+    widget->setGeometry(box);
+    made[item.Name] = widget;
+    if (const std::optional<TPrefsControl> control = PrefsControlOf(item)) Controls[size_t(*control)] = widget;
+  }
+  // The font edit shows its face in bold, in the window's face.
+  QFont bold;
+  bold.setBold(true);
+  Control(TPrefsControl::edtFont)->setFont(bold);
 }
 
 TfrmPrefs::~TfrmPrefs() = default;
@@ -110,10 +178,7 @@ void TfrmPrefs::LoadSettings() { Logic_.LoadSettings(); }
 void TfrmPrefs::SaveSettings() { Logic_.SaveSettings(); }
 void TfrmPrefs::ToggleColors() { Logic_.ToggleColors(); }
 
-void TfrmPrefs::FormShow() {
-  Logic_.Shown();
-  ui->lblVersion->setText(QLocale().toString(QUORVEL_VERSION, 'f', 3));
-}
+void TfrmPrefs::FormShow() { Logic_.Shown(); }
 
 void TfrmPrefs::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -126,7 +191,7 @@ void TfrmPrefs::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-void TfrmPrefs::reject() { ui->bbtnCancel->click(); }
+void TfrmPrefs::reject() { Control<QPushButton>(TPrefsControl::bbtnCancel)->click(); }
 
 template <typename T>
 T* TfrmPrefs::Control(TPrefsControl c) const {
@@ -184,8 +249,16 @@ void TfrmPrefs::SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string
 
 void TfrmPrefs::SetEnabled(TPrefsControl c, bool on) { Control(c)->setEnabled(on); }
 
-std::u16string TfrmPrefs::PickerFolder() const { return ui->edtTemplateFileName->InitialDir().toStdU16String(); }
-void TfrmPrefs::SetPickerFolder(std::u16string_view folder) { ui->edtTemplateFileName->SetInitialDir(Q(folder)); }
+std::u16string TfrmPrefs::LocaleNumber(std::u16string_view number) const {
+  return QLocale().toString(Q(number).toDouble(), 'f', 3).toStdU16String();
+}
+
+std::u16string TfrmPrefs::PickerFolder() const {
+  return Control<TFileNameEdit>(TPrefsControl::edtTemplateFileName)->InitialDir().toStdU16String();
+}
+void TfrmPrefs::SetPickerFolder(std::u16string_view folder) {
+  Control<TFileNameEdit>(TPrefsControl::edtTemplateFileName)->SetInitialDir(Q(folder));
+}
 
 TFont TfrmPrefs::Font() const { return FontDialog1->Font(); }
 void TfrmPrefs::SetFont(const TFont& font) { FontDialog1->SetFont(font); }

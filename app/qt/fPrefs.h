@@ -17,9 +17,6 @@ class TFontDialog;
 // system offers for Arial may have taller lines (Nimbus Sans: 16 pixels at
 // 8 points against Arial's 12), which the boxes cannot hold.
 const QStringList& PrefsFontFamilies();
-namespace Ui {
-class TfrmPrefs;
-}
 
 // The program's main window in the interactive start: the Qt view of
 // TPrefsLogic, which reads the options from AppConfig on creation, on show
@@ -68,6 +65,7 @@ class TfrmPrefs : public QDialog, private TPrefsView {
   void SetColor(TPrefsControl c, int32_t color) override;
   void SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string_view toolTip) override;
   void SetEnabled(TPrefsControl c, bool on) override;
+  std::u16string LocaleNumber(std::u16string_view number) const override;
   std::u16string PickerFolder() const override;
   void SetPickerFolder(std::u16string_view folder) override;
   TFont Font() const override;
@@ -78,11 +76,12 @@ class TfrmPrefs : public QDialog, private TPrefsView {
 
   // The settings into the controls and the version text.
   void FormShow();
+  // The layout's items as widgets, each in its group.
+  void MakeItems();
   QWidget* Control(TPrefsControl c) const { return Controls[size_t(c)]; }
   template <typename T>
   T* Control(TPrefsControl c) const;
 
-  std::unique_ptr<Ui::TfrmPrefs> ui;
   std::array<QWidget*, kPrefsControlCount> Controls{};
   TPrefsLogic Logic_{*this};
 };

@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/PrefsLayout.h"
 #include "app/win32/ColorSelector-win32.h"
+#include "common/VantrilStrings.h"
 #include "platform/DialogTemplate-win32.h"
 #include "platform/Dialogs.h"
 
@@ -22,16 +26,16 @@ using C = TPrefsControl;
 const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
 const char16_t* U(const wchar_t* s) { return reinterpret_cast<const char16_t*>(s); }
 
-// The window's client size in pixels.
-constexpr int kClientWidth = 433, kClientHeight = 420;
-// The items that are no control of the logic's.
-constexpr int kSettingsGroupId = 900, kTemplateGroupId = 901, kMacroLabelId = 902, kTemplateLabelId = 903,
-              kColorsGroupId = 904, kTitleSizeGroupId = 905, kFontGroupId = 906, kMetaGroupId = 907;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
+// The title-size box's height takes in its dropped list.
+constexpr int kDroppedListHeight = 129;
+// The items that are no control of the logic's, numbered in the table's order.
+constexpr int kFirstOtherId = 900;
 
-// One item of the window: its class (a system atom, or a registered
-// class's name), style, place and size in pixels, and text.
+// One item of the window as the dialog manager makes it: its class (a
+// system atom, or a registered class's name), style, place and size in
+// pixels, and text.
 struct TItem {
   int Id;
   WORD Atom;
@@ -39,61 +43,67 @@ struct TItem {
   DWORD Style;
   DWORD ExStyle;
   int X, Y, Width, Height;
-  const char16_t* Text;
+  std::u16string Text;
 };
 
 constexpr int Id(C c) { return PrefsControlId(c); }
 constexpr WORD kButton = TDialogTemplate::Button, kEdit = TDialogTemplate::Edit, kStatic = TDialogTemplate::Static,
                kCombo = TDialogTemplate::ComboBox;
 
-// The items in the order of the Tab key; a group box comes before what it holds.
-const TItem kItems[] = {
-    {kSettingsGroupId, kButton, nullptr, BS_GROUPBOX, 0, 8, 4, 209, 164, u"Program Settings"},
-    {Id(C::chkConfirmFN), kButton, nullptr, kCheck, 0, 18, 22, 190, 17, u"Confirm Filename"},
-    {Id(C::chkHTMLLink), kButton, nullptr, kCheck, 0, 18, 42, 190, 17, u"Add Quorvel Hyperlink"},
-    {Id(C::chkFirstLineTitle), kButton, nullptr, kCheck, 0, 18, 62, 190, 17, u"First Line is Title"},
-    {Id(C::chkPre), kButton, nullptr, kCheck, 0, 18, 82, 190, 17, u"Preformat"},
-    {Id(C::chkDefaults), kButton, nullptr, kCheck, 0, 18, 102, 190, 17, u"Restore Defaults"},
-    {Id(C::chkUpper), kButton, nullptr, kCheck, 0, 18, 122, 190, 17, u"Uppercase Tags"},
-    {Id(C::chkLinksInNewWindow), kButton, nullptr, kCheck, 0, 18, 142, 190, 17, u"Open Links In New Window"},
-    {Id(C::rgFormat), kButton, nullptr, BS_GROUPBOX, 0, 8, 172, 209, 40, u"Formatting"},
-    {kFormatItemId, kButton, nullptr, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 18, 188, 95, 17, u"Line Breaks"},
-    {kFormatItemId + 1, kButton, nullptr, BS_AUTORADIOBUTTON, 0, 114, 188, 95, 17, u"Paragraphs"},
-    {kTemplateGroupId, kButton, nullptr, BS_GROUPBOX | WS_GROUP, 0, 8, 216, 209, 96, u"Template Settings"},
-    {kMacroLabelId, kStatic, nullptr, SS_LEFT, 0, 18, 232, 189, 14, u"Macro Name"},
-    {Id(C::edtConversionMacro), kEdit, nullptr, kField, WS_EX_CLIENTEDGE, 18, 247, 189, 21, u""},
-    {kTemplateLabelId, kStatic, nullptr, SS_LEFT, 0, 18, 271, 189, 14, u"Template File"},
-    {Id(C::edtTemplateFileName), kEdit, nullptr, kField, WS_EX_CLIENTEDGE, 18, 286, 166, 21, u""},
-    {kPickerId, kButton, nullptr, BS_PUSHBUTTON, 0, 185, 286, 22, 21, u"..."},
-    {kColorsGroupId, kButton, nullptr, BS_GROUPBOX, 0, 224, 4, 201, 164, u"Colors"},
-    {Id(C::chkColors), kButton, nullptr, kCheck, 0, 234, 22, 180, 17, u"Enable Colors"},
-    {Id(C::Label1), kStatic, nullptr, SS_LEFT, 0, 234, 48, 80, 14, u"Background:"},
-    {Id(C::ccboBack), 0, kColorSelectorClass, WS_TABSTOP, 0, 316, 44, 99, 22, u""},
-    {Id(C::Label2), kStatic, nullptr, SS_LEFT, 0, 234, 72, 80, 14, u"Normal Text:"},
-    {Id(C::ccboText), 0, kColorSelectorClass, WS_TABSTOP, 0, 316, 68, 99, 22, u""},
-    {Id(C::Label4), kStatic, nullptr, SS_LEFT, 0, 234, 96, 80, 14, u"Normal Links:"},
-    {Id(C::ccboLinks), 0, kColorSelectorClass, WS_TABSTOP, 0, 316, 92, 99, 22, u""},
-    {Id(C::Label5), kStatic, nullptr, SS_LEFT, 0, 234, 120, 80, 14, u"Active Links:"},
-    {Id(C::ccboActive), 0, kColorSelectorClass, WS_TABSTOP, 0, 316, 116, 99, 22, u""},
-    {Id(C::Label6), kStatic, nullptr, SS_LEFT, 0, 234, 144, 80, 14, u"Visited Links:"},
-    {Id(C::ccboVisited), 0, kColorSelectorClass, WS_TABSTOP, 0, 316, 140, 99, 22, u""},
-    {kTitleSizeGroupId, kButton, nullptr, BS_GROUPBOX, 0, 224, 172, 201, 40, u"Title Size"},
-    // The height takes in the dropped list.
-    {Id(C::cbotitleSize), kCombo, nullptr, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 234, 186, 181,
-     150, u""},
-    {kFontGroupId, kButton, nullptr, BS_GROUPBOX, 0, 224, 216, 201, 96, u"Font"},
-    {Id(C::chkDefaultFont), kButton, nullptr, kCheck, 0, 234, 236, 180, 17, u"Default Font"},
-    {Id(C::edtFont), kEdit, nullptr, kField, WS_EX_CLIENTEDGE, 234, 262, 157, 21, u""},
-    {Id(C::spdbtnFont), kButton, nullptr, BS_OWNERDRAW | WS_TABSTOP, 0, 394, 262, 21, 21, u""},
-    {kMetaGroupId, kButton, nullptr, BS_GROUPBOX, 0, 8, 316, 417, 68, u"Meta Tags"},
-    // Lines wrap at the memo's width; no scroll bars; Return is a new line.
-    {Id(C::memMeta), kEdit, nullptr, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 16,
-     332, 401, 46, u""},
-    {Id(C::lblVersion), kStatic, nullptr, SS_LEFT, 0, 8, 396, 120, 14, u"Version: 2.000"},
-    {Id(C::bbtnOK), kButton, nullptr, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 188, 390, 75, 25, u"OK"},
-    {Id(C::bbtnCancel), kButton, nullptr, BS_PUSHBUTTON | WS_TABSTOP, 0, 269, 390, 75, 25, u"Cancel"},
-    {Id(C::bbtnHelp), kButton, nullptr, BS_PUSHBUTTON | WS_TABSTOP, 0, 350, 390, 75, 25, u"&Help"},
-};
+// The layout's items as system controls, in the order of the Tab key. The
+// radio buttons are one group of the arrow keys: the item after them
+// starts the next.
+std::vector<TItem> MakeItems() {
+  using K = TPrefsItemKind;
+  std::vector<TItem> items;
+  int radios = 0, other = kFirstOtherId;
+  bool afterRadio = false;
+  for (const TPrefsItem& item : kPrefsItems) {
+    const std::optional<C> control = PrefsControlOf(item);
+    const int id = control ? Id(*control) : item.Kind == K::Radio ? kFormatItemId + radios++ : other++;
+    const std::u16string text(item.Text);
+    TItem made{id, kButton, nullptr, 0, 0, item.X, item.Y, item.Width, item.Height, text};
+    switch (item.Kind) {
+      case K::Group:
+      case K::RadioGroup: made.Style = BS_GROUPBOX; break;
+      case K::Radio: made.Style = BS_AUTORADIOBUTTON | (afterRadio ? 0 : WS_GROUP | WS_TABSTOP); break;
+      case K::Check: made.Style = kCheck; break;
+      case K::Label: made.Atom = kStatic, made.Style = SS_LEFT; break;
+      case K::Edit:
+      case K::FileNameEdit: made.Atom = kEdit, made.Style = kField, made.ExStyle = WS_EX_CLIENTEDGE; break;
+      case K::Combo:
+        made.Atom = kCombo, made.Style = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
+        made.Height += kDroppedListHeight;
+        break;
+      case K::ColorSelector: made.Atom = 0, made.ClassName = kColorSelectorClass, made.Style = WS_TABSTOP; break;
+      case K::FontButton: made.Style = BS_OWNERDRAW | WS_TABSTOP, made.Text.clear(); break;
+      // Lines wrap at the memo's width; no scroll bars; Return is a new line.
+      case K::Memo:
+        made.Atom = kEdit, made.Style = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_TABSTOP;
+        made.ExStyle = WS_EX_CLIENTEDGE;
+        break;
+      case K::Button: made.Style = BS_PUSHBUTTON | WS_TABSTOP; break;
+      case K::DefaultButton: made.Style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP; break;
+    }
+    if (afterRadio && item.Kind != K::Radio) made.Style |= WS_GROUP;
+    afterRadio = item.Kind == K::Radio;
+    if (item.Kind == K::FileNameEdit) {
+      // The edit, and its picker button at its right.
+      const int picker = PrefsPickerWidth(item);
+      made.Width -= picker + 1;
+      items.push_back(made);
+      made = TItem{kPickerId, kButton, nullptr,     BS_PUSHBUTTON, 0, item.X + item.Width - picker,
+                   item.Y,    picker,  item.Height, u"..."};
+    }
+    items.push_back(std::move(made));
+  }
+  return items;
+}
+
+const std::vector<TItem>& Items() {
+  static const std::vector<TItem> items = MakeItems();
+  return items;
+}
 
 constexpr DWORD kWindowStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
@@ -102,39 +112,6 @@ std::u16string WindowText(HWND window) {
   std::u16string text(size_t(::GetWindowTextLengthW(window)) + 1, u'\0');
   text.resize(size_t(::GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), int(text.size()))));
   return text;
-}
-
-// The memo's "\r\n" and the view's "\n".
-std::u16string ToMemo(std::u16string_view text) {
-  std::u16string memo;
-  for (char16_t c : text) c == u'\n' ? memo += u"\r\n" : memo += c;
-  return memo;
-}
-
-std::u16string FromMemo(std::u16string_view memo) {
-  std::u16string text;
-  for (size_t i = 0; i < memo.size(); ++i)
-    if (!(memo[i] == u'\r' && i + 1 < memo.size() && memo[i + 1] == u'\n')) text += memo[i];
-  return text;
-}
-
-// The version as a number with three decimals in the user's locale.
-std::u16string LocaleVersion() {
-  wchar_t decimal[8] = L".", thousand[8] = L",";
-  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
-  DWORD leadingZero = 1, negative = 1;
-  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ILZERO | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&leadingZero),
-                   sizeof leadingZero / sizeof(wchar_t));
-  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_INEGNUMBER | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&negative),
-                   sizeof negative / sizeof(wchar_t));
-  NUMBERFMTW format = {3, UINT(leadingZero), 3, decimal, thousand, UINT(negative)};
-  const std::string version = QUORVEL_VERSION_TEXT;
-  const std::wstring number(version.begin(), version.end());
-  wchar_t text[32] = {};
-  if (!::GetNumberFormatW(LOCALE_USER_DEFAULT, 0, number.c_str(), &format, text, 32))
-    return {number.begin(), number.end()};
-  return U(text);
 }
 
 int ScreenDpi() {
@@ -219,8 +196,8 @@ TfrmPrefs::~TfrmPrefs() {
 
 bool TfrmPrefs::Show() {
   RegisterColorSelector();
-  TDialogTemplate form(kWindowStyle, kWindowExStyle, u"Quorvel Preferences", 290, 280, 8, u"Arial");
-  for (const TItem& item : kItems) {
+  TDialogTemplate form(kWindowStyle, kWindowExStyle, kPrefsTitle, 290, 280, WORD(kPrefsFontPoints), kPrefsFontFace);
+  for (const TItem& item : Items()) {
     if (item.ClassName)
       form.Add(item.ClassName, WORD(item.Id), item.Style, 0, 0, 10, 10, item.Text, item.ExStyle);
     else
@@ -265,10 +242,7 @@ INT_PTR TfrmPrefs::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: Created(); return TRUE;  // the focus goes to the first control
     case WM_SHOWWINDOW:
-      if (wParam) {
-        Logic_.Shown();
-        SetText(C::lblVersion, LocaleVersion());
-      }
+      if (wParam) Logic_.Shown();
       return FALSE;
     case WM_COMMAND: Command(LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_DRAWITEM:
@@ -299,9 +273,9 @@ void TfrmPrefs::Created() {
       ::SendMessageW(Window_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
   }
   // The items in pixels: the window keeps its size whatever the system's font.
-  for (const TItem& item : kItems)
+  for (const TItem& item : Items())
     ::MoveWindow(::GetDlgItem(Window_, item.Id), item.X, item.Y, item.Width, item.Height, FALSE);
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
+  RECT frame = {0, 0, kPrefsClientWidth, kPrefsClientHeight};
   ::AdjustWindowRectEx(&frame, DWORD(::GetWindowLongW(Window_, GWL_STYLE)), FALSE,
                        DWORD(::GetWindowLongW(Window_, GWL_EXSTYLE)));
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
@@ -332,11 +306,11 @@ void TfrmPrefs::Created() {
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = Window_;
   tool.uId = reinterpret_cast<UINT_PTR>(Item(C::spdbtnFont));
-  tool.lpszText = const_cast<wchar_t*>(L"Change Font");
+  static const std::u16string tip(PrefsItem("spdbtnFont")->Text);
+  tool.lpszText = const_cast<wchar_t*>(W(tip.c_str()));
   ::SendMessageW(ToolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
   Logic_.Created();
-  SetText(C::lblVersion, LocaleVersion());
 }
 
 void TfrmPrefs::Command(WORD id, WORD code) {
@@ -382,11 +356,12 @@ void TfrmPrefs::SetChecked(TPrefsControl c, bool on) {
 
 std::u16string TfrmPrefs::Text(TPrefsControl c) const {
   const std::u16string text = WindowText(Item(c));
-  return c == C::memMeta ? FromMemo(text) : text;
+  return c == C::memMeta ? LfLineBreaks(text) : text;
 }
 
 void TfrmPrefs::SetText(TPrefsControl c, std::u16string_view text) {
-  const std::u16string value = c == C::memMeta ? ToMemo(text) : std::u16string(text);
+  // The edit ends its lines with CR LF.
+  const std::u16string value = c == C::memMeta ? CrLfLineBreaks(text) : std::u16string(text);
   ++Quiet_;
   ::SetWindowTextW(Item(c), W(value.c_str()));
   --Quiet_;
@@ -417,6 +392,22 @@ void TfrmPrefs::SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string
 }
 
 void TfrmPrefs::SetEnabled(TPrefsControl c, bool on) { ::EnableWindow(Item(c), on); }
+
+std::u16string TfrmPrefs::LocaleNumber(std::u16string_view number) const {
+  wchar_t decimal[8] = L".", thousand[8] = L",";
+  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
+  DWORD leadingZero = 1, negative = 1;
+  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ILZERO | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&leadingZero),
+                   sizeof leadingZero / sizeof(wchar_t));
+  ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_INEGNUMBER | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&negative),
+                   sizeof negative / sizeof(wchar_t));
+  NUMBERFMTW format = {3, UINT(leadingZero), 3, decimal, thousand, UINT(negative)};
+  const std::u16string plain(number);
+  wchar_t text[32] = {};
+  if (!::GetNumberFormatW(LOCALE_USER_DEFAULT, 0, W(plain.c_str()), &format, text, 32)) return plain;
+  return U(text);
+}
 
 std::u16string TfrmPrefs::PickerFolder() const { return PickerFolder_; }
 void TfrmPrefs::SetPickerFolder(std::u16string_view folder) { PickerFolder_ = folder; }

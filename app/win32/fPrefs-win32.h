@@ -50,6 +50,7 @@ class TfrmPrefs final : private TPrefsView {
   void SetColor(TPrefsControl c, int32_t color) override;
   void SetAutomaticColor(TPrefsControl c, int32_t color, std::u16string_view toolTip) override;
   void SetEnabled(TPrefsControl c, bool on) override;
+  std::u16string LocaleNumber(std::u16string_view number) const override;
   std::u16string PickerFolder() const override;
   void SetPickerFolder(std::u16string_view folder) override;
   TFont Font() const override;

@@ -49,6 +49,10 @@ class TFakeView final : public TPrefsView {
     Automatic[c] = {color, std::u16string(tip)};
   }
   void SetEnabled(C c, bool on) override { Disabled[c] = !on; }
+  // Marks the number, so that a test sees it went through the view.
+  std::u16string LocaleNumber(std::u16string_view number) const override {
+    return u"<" + std::u16string(number) + u">";
+  }
   std::u16string PickerFolder() const override { return Folder; }
   void SetPickerFolder(std::u16string_view folder) override { Folder = folder; }
   TFont Font() const override { return FontValue; }
@@ -113,6 +117,7 @@ TEST(PrefsLogic, FirstRunLoad) {
   EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"");
   EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"");
   EXPECT_EQ(w.View.Text(C::memMeta), u"");
+  EXPECT_EQ(w.View.Text(C::lblVersion), u"<2.001>");
   EXPECT_EQ(w.View.Folder, w.Dir.Dir());
   for (const TFirstRunColor& c : kFirstRunColors) {
     EXPECT_EQ(w.View.Color(c.Selector), c.Value) << c.Key;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "tests/TempDir.h"
 
@@ -131,4 +132,20 @@ TEST(SameTextAscii, IgnoresAsciiCaseOnly) {
   EXPECT_TRUE(SameTextAscii(u"Options", u"OPTIONS"));
   EXPECT_FALSE(SameTextAscii(u"Option", u"Options"));
   EXPECT_FALSE(SameTextAscii(u"\u00E9", u"\u00C9"));
+}
+
+TEST(LineBreaks, EveryBreakBecomesOneLfAndEachLfCrLf) {
+  // The text, its LF form, and that form with CR LF.
+  const std::tuple<const char16_t*, const char16_t*, const char16_t*> cases[] = {
+      {u"", u"", u""},
+      {u"a", u"a", u"a"},
+      {u"a\r\nb", u"a\nb", u"a\r\nb"},
+      {u"a\rb\nc\r\n", u"a\nb\nc\n", u"a\r\nb\r\nc\r\n"},
+      {u"\r\r\n\n", u"\n\n\n", u"\r\n\r\n\r\n"},
+      {u"\n\r", u"\n\n", u"\r\n\r\n"},
+  };
+  for (auto [text, lf, crLf] : cases) {
+    EXPECT_EQ(LfLineBreaks(text), lf) << U8(text);
+    EXPECT_EQ(CrLfLineBreaks(LfLineBreaks(text)), crLf) << U8(text);
+  }
 }
