@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Config.h"
-#include "tests/app/SettingsFolder.h"
+#include "platform/Dialogs.h"
+#include "tests/app/PrefsWindowCases.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ using C = TPrefsControl;
 std::string Name(TPrefsControl c) { return std::string(PrefsControlName(c)); }
 
 // The controls as a map of states. Like a combo box with items, the title
-// size starts at its first item, and -1 empties its text.
+// size starts at its first item, and -1 empties its text. Error boxes go
+// through the dialogs, as a real window's do.
 class TFakeView final : public TPrefsView {
  public:
   std::map<C, bool> Checks;
@@ -32,7 +35,6 @@ class TFakeView final : public TPrefsView {
   TFont FontValue;
   std::function<void(TFont&)> FontDialog = [](TFont&) {};
   int Closes = 0;
-  std::vector<std::pair<std::u16string, std::u16string>> Errors;
 
   bool Checked(C c) const override { return Checks.count(c) && Checks.at(c); }
   void SetChecked(C c, bool on) override { Checks[c] = on; }
@@ -59,40 +61,34 @@ class TFakeView final : public TPrefsView {
   void SetFont(const TFont& font) override { FontValue = font; }
   void ChooseFont() override { FontDialog(FontValue); }
   void Close() override { ++Closes; }
-  void ShowError(std::u16string_view caption, std::u16string_view text) override { Errors.emplace_back(caption, text); }
+  void ShowError(std::u16string_view caption, std::u16string_view text) override { ::ShowError(caption, text); }
 
   bool Enabled(C c) const { return !(Disabled.count(c) && Disabled.at(c)); }
 };
 
 // A program folder and the window's logic on a fake view, created and
 // shown as the Qt window is.
-struct TWindow : TSettingsFolder {
-  explicit TWindow(std::string ini = {}, std::string meta = {}) : TSettingsFolder(std::move(ini), std::move(meta)) {
-    Logic.Created();
-    Logic.Shown();
+class TWindow final : public TWindowUnderTest {
+ public:
+  explicit TWindow(std::string ini = {}, std::string meta = {}) : TWindowUnderTest(std::move(ini), std::move(meta)) {
+    Logic_.Created();
+    Logic_.Shown();
   }
-  TFakeView View;
-  TPrefsLogic Logic{View};
+  TFakeView Fake;
 
-  // A check box changed by the user.
-  void Set(C c, bool on) {
-    View.Checks[c] = on;
-    Logic.CheckChanged(c);
-  }
+  TPrefsView& View() override { return Fake; }
+  TPrefsLogic& Logic() override { return Logic_; }
+  bool Enabled(C c) const override { return Fake.Enabled(c); }
+  bool Closed() const override { return Fake.Closes > 0; }
+
+ private:
+  TPrefsLogic Logic_{Fake};
 };
 
-// Each selector, its key, and its first-run color as value and text.
-struct TFirstRunColor {
-  C Selector;
-  const char* Key;
-  int32_t Value;
-  const char16_t* Text;
-};
-constexpr TFirstRunColor kFirstRunColors[] = {{C::ccboBack, "Background", 0xFFFFFF, u"#FFFFFF"},
-                                              {C::ccboText, "Text", 0x000000, u"#000000"},
-                                              {C::ccboLinks, "Links", 0xFF0000, u"#0000FF"},
-                                              {C::ccboActive, "Active", 0x0000FF, u"#FF0000"},
-                                              {C::ccboVisited, "Visited", 0x800080, u"#663399"}};
+std::unique_ptr<TWindowUnderTest> MakeFakeWindow(std::string ini, std::string meta) {
+  return std::make_unique<TWindow>(std::move(ini), std::move(meta));
+}
+INSTANTIATE_TEST_SUITE_P(Fake, PrefsWindowCases, testing::Values(&MakeFakeWindow));
 
 TEST(PrefsLogic, ControlNamesAreTheFormsAndUnique) {
   EXPECT_EQ(PrefsControlName(C::chkConfirmFN), "chkConfirmFN");
@@ -108,23 +104,23 @@ TEST(PrefsLogic, FirstRunLoad) {
       {C::chkConfirmFN, false}, {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},    {C::chkPre, false},
       {C::chkDefaults, false},  {C::chkUpper, true},    {C::chkLinksInNewWindow, false}, {C::chkColors, false},
       {C::chkDefaultFont, true}};
-  for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
-  EXPECT_EQ(w.View.Text(C::cbotitleSize), u"H4");
-  EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), 3);
-  EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 0);
-  EXPECT_EQ(w.View.Text(C::edtFont), u"Tahoma");
-  EXPECT_EQ(w.View.FontValue.Size, 9);
-  EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"");
-  EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"");
-  EXPECT_EQ(w.View.Text(C::memMeta), u"");
-  EXPECT_EQ(w.View.Text(C::lblVersion), u"<2.001>");
-  EXPECT_EQ(w.View.Folder, w.Dir.Dir());
+  for (auto [c, on] : checks) EXPECT_EQ(w.Fake.Checked(c), on) << Name(c);
+  EXPECT_EQ(w.Fake.Text(C::cbotitleSize), u"H4");
+  EXPECT_EQ(w.Fake.ItemIndex(C::cbotitleSize), 3);
+  EXPECT_EQ(w.Fake.ItemIndex(C::rgFormat), 0);
+  EXPECT_EQ(w.Fake.Text(C::edtFont), u"Tahoma");
+  EXPECT_EQ(w.Fake.FontValue.Size, 9);
+  EXPECT_EQ(w.Fake.Text(C::edtConversionMacro), u"");
+  EXPECT_EQ(w.Fake.Text(C::edtTemplateFileName), u"");
+  EXPECT_EQ(w.Fake.Text(C::memMeta), u"");
+  EXPECT_EQ(w.Fake.Text(C::lblVersion), u"<2.001>");
+  EXPECT_EQ(w.Fake.Folder, w.Dir.Dir());
   for (const TFirstRunColor& c : kFirstRunColors) {
-    EXPECT_EQ(w.View.Color(c.Selector), c.Value) << c.Key;
-    EXPECT_EQ(w.View.Automatic[c.Selector], std::make_pair(c.Value, u"The first-run color, " + std::u16string(c.Text)));
+    EXPECT_EQ(w.Fake.Color(c.Selector), c.Value) << c.Key;
+    EXPECT_EQ(w.Fake.Automatic[c.Selector], std::make_pair(c.Value, u"The first-run color, " + std::u16string(c.Text)));
   }
-  EXPECT_TRUE(w.View.Errors.empty());
-  EXPECT_EQ(w.View.Closes, 0);
+  EXPECT_TRUE(w.Dialogs->Boxes.empty());
+  EXPECT_EQ(w.Fake.Closes, 0);
 }
 
 TEST(PrefsLogic, CreatedShowsH4WithNoItemBeforeAnyLoad) {
@@ -136,35 +132,6 @@ TEST(PrefsLogic, CreatedShowsH4WithNoItemBeforeAnyLoad) {
   EXPECT_EQ(view.Text(C::cbotitleSize), u"H4");
 }
 
-TEST(PrefsLogic, TitleSizeLoadsAndSaves) {
-  struct TCase {
-    const char* Stored;  // nullptr: no key
-    const char16_t* Shown;
-    int Index;
-    const char* Saved;
-  };
-  const TCase cases[] = {
-      {"h2", u"H2", 1, "H2"}, {"H6", u"H6", 5, "H6"},    {"H7", u"H4", -1, "H4"},
-      {"", u"H4", -1, "H4"},  {nullptr, u"H4", 3, "H4"}, {"free", u"H4", -1, "H4"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
-    TWindow w(c.Stored ? std::string("TitleSize=") + c.Stored + "\n" : std::string("Colors=0\n"));
-    EXPECT_EQ(w.View.Text(C::cbotitleSize), c.Shown);
-    EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), c.Index);
-    w.Logic.OkClicked();
-    EXPECT_EQ(w.IniValue("TitleSize"), c.Saved);
-  }
-}
-
-TEST(PrefsLogic, TitleSizeWithoutMatchEmptiesASelectedBox) {
-  TWindow w("TitleSize=H7\n");
-  w.View.SetItemIndex(C::cbotitleSize, 1);
-  w.Logic.LoadSettings();
-  EXPECT_EQ(w.View.ItemIndex(C::cbotitleSize), -1);
-  EXPECT_EQ(w.View.Text(C::cbotitleSize), u"");
-}
-
 TEST(PrefsLogic, StoredValuesLoad) {
   TWindow w(
       "Colors=1\nConfirmFilename=1\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
@@ -174,49 +141,18 @@ TEST(PrefsLogic, StoredValuesLoad) {
   const std::pair<C, bool> checks[] = {
       {C::chkColors, true}, {C::chkConfirmFN, true},    {C::chkHTMLLink, false}, {C::chkFirstLineTitle, false},
       {C::chkPre, true},    {C::chkDefaultFont, false}, {C::chkUpper, false},    {C::chkLinksInNewWindow, true}};
-  for (auto [c, on] : checks) EXPECT_EQ(w.View.Checked(c), on) << Name(c);
+  for (auto [c, on] : checks) EXPECT_EQ(w.Fake.Checked(c), on) << Name(c);
   const std::pair<C, int32_t> colors[] = {{C::ccboBack, 0x008000},    // through the color names
                                           {C::ccboText, 0x000000},    // no name: black
                                           {C::ccboLinks, 0xFF0000}};  // empty: the first-run color
-  for (auto [c, value] : colors) EXPECT_EQ(w.View.Color(c), value) << Name(c);
-  EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 1);
-  EXPECT_EQ(w.View.Text(C::edtFont), u"Courier");
-  EXPECT_EQ(w.View.FontValue.Size, 20);
-  EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"%%X%%");
-  EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"/t/t.htm");
-  EXPECT_EQ(w.View.Text(C::memMeta), u"A\nB\nC\n");
-  EXPECT_EQ(w.View.Folder, u"/templates/");
-}
-
-TEST(PrefsLogic, OkWritesEveryOptionInOrder) {
-  TWindow w;
-  w.Logic.OkClicked();
-  EXPECT_EQ(w.View.Closes, 1);
-  EXPECT_EQ(ReadBytes(w.Ini()), FirstRunSavedSettings(U8(w.Dir.Dir())));
-  EXPECT_EQ(ReadBytes(w.Meta()), "");
-}
-
-TEST(PrefsLogic, OkStoresWhatTheControlsHold) {
-  TWindow w;
-  for (C c : {C::chkConfirmFN, C::chkHTMLLink, C::chkPre, C::chkUpper, C::chkLinksInNewWindow, C::chkColors,
-              C::chkDefaultFont, C::chkFirstLineTitle})
-    w.Set(c, !w.View.Checked(c));
-  w.View.SetItemIndex(C::rgFormat, 1);
-  w.View.SetItemIndex(C::cbotitleSize, 0);
-  w.View.SetText(C::edtConversionMacro, u"%%BODY%%");
-  w.View.SetText(C::edtTemplateFileName, u"/t/page.htm");
-  w.View.SetColor(C::ccboBack, 0xC0C0C0);
-  w.View.SetText(C::memMeta, u"x\ny");
-  w.Logic.OkClicked();
-  const std::pair<const char*, const char*> expected[] = {
-      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
-      {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
-      {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
-      {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
-      {"Background", "#CCCCCC"}};
-  for (auto [key, value] : expected) EXPECT_EQ(w.IniValue(key), value) << key;
-  EXPECT_EQ(ReadBytes(w.Meta()), "x\r\ny\r\n");
-  EXPECT_EQ(AppConfig->MetaTags, u"x\r\ny");
+  for (auto [c, value] : colors) EXPECT_EQ(w.Fake.Color(c), value) << Name(c);
+  EXPECT_EQ(w.Fake.ItemIndex(C::rgFormat), 1);
+  EXPECT_EQ(w.Fake.Text(C::edtFont), u"Courier");
+  EXPECT_EQ(w.Fake.FontValue.Size, 20);
+  EXPECT_EQ(w.Fake.Text(C::edtConversionMacro), u"%%X%%");
+  EXPECT_EQ(w.Fake.Text(C::edtTemplateFileName), u"/t/t.htm");
+  EXPECT_EQ(w.Fake.Text(C::memMeta), u"A\nB\nC\n");
+  EXPECT_EQ(w.Fake.Folder, u"/templates/");
 }
 
 TEST(PrefsLogic, EnablingRules) {
@@ -230,52 +166,15 @@ TEST(PrefsLogic, EnablingRules) {
     TWindow w;
     w.Set(C::chkColors, c.Colors);
     w.Set(C::chkDefaultFont, c.DefaultFont);
-    for (C control : colorControls) EXPECT_EQ(w.View.Enabled(control), c.Colors) << Name(control);
-    EXPECT_EQ(w.View.Enabled(C::edtFont), !c.DefaultFont);
-    EXPECT_EQ(w.View.Enabled(C::spdbtnFont), !c.DefaultFont);
+    for (C control : colorControls) EXPECT_EQ(w.Fake.Enabled(control), c.Colors) << Name(control);
+    EXPECT_EQ(w.Fake.Enabled(C::edtFont), !c.DefaultFont);
+    EXPECT_EQ(w.Fake.Enabled(C::spdbtnFont), !c.DefaultFont);
     // The rules hold for stored values too.
     TWindow stored(std::string("Colors=") + (c.Colors ? "1" : "0") + "\nDefaultFont=" + (c.DefaultFont ? "1" : "0") +
                    "\n");
-    for (C control : colorControls) EXPECT_EQ(stored.View.Enabled(control), c.Colors) << Name(control);
-    EXPECT_EQ(stored.View.Enabled(C::edtFont), !c.DefaultFont);
+    for (C control : colorControls) EXPECT_EQ(stored.Fake.Enabled(control), c.Colors) << Name(control);
+    EXPECT_EQ(stored.Fake.Enabled(C::edtFont), !c.DefaultFont);
   }
-}
-
-TEST(PrefsLogic, RestoreDefaultsEachClickNoSave) {
-  TWindow w(
-      "Colors=1\nConfirmFilename=0\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
-      "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#000000\nText=#FFFFFF\nFormat=1\nFont=Courier\nFontSize=20\n"
-      "ConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nTitleSize=H2\n",
-      "<meta>\r\n");
-  const std::string ini = ReadBytes(w.Ini());
-  for (bool on : {true, false}) {
-    SCOPED_TRACE(on);
-    w.Set(C::chkPre, true);  // undone by every click
-    w.Set(C::chkDefaults, on);
-    const std::pair<C, bool> checks[] = {{C::chkColors, false},  {C::chkConfirmFN, true},
-                                         {C::chkHTMLLink, true}, {C::chkFirstLineTitle, true},
-                                         {C::chkPre, false},     {C::chkDefaultFont, true},
-                                         {C::chkUpper, false},   {C::chkLinksInNewWindow, true}};  // last two kept
-    for (auto [c, checked] : checks) EXPECT_EQ(w.View.Checked(c), checked) << Name(c);
-    EXPECT_FALSE(w.View.Enabled(C::ccboBack));
-    EXPECT_FALSE(w.View.Enabled(C::edtFont));
-    EXPECT_EQ(w.View.Text(C::edtFont), u"Tahoma");
-    EXPECT_EQ(w.View.FontValue.Name, u"Tahoma");
-    EXPECT_EQ(w.View.FontValue.Size, 8);
-    for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(w.View.Color(c.Selector), c.Value) << c.Key;
-    EXPECT_EQ(w.View.ItemIndex(C::rgFormat), 0);
-    EXPECT_EQ(w.View.Text(C::edtConversionMacro), u"");
-    EXPECT_EQ(w.View.Text(C::memMeta), u"");
-    EXPECT_EQ(w.View.Text(C::cbotitleSize), u"H2");
-    EXPECT_EQ(w.View.Text(C::edtTemplateFileName), u"/t/t.htm");
-    EXPECT_EQ(ReadBytes(w.Ini()), ini);
-    EXPECT_FALSE(AppConfig->ConfirmFilename);
-  }
-  w.Logic.OkClicked();
-  EXPECT_EQ(w.IniValue("ConfirmFilename"), "1");
-  EXPECT_EQ(w.IniValue("FontSize"), "8");
-  EXPECT_EQ(w.IniValue("Font"), "Tahoma");
-  EXPECT_EQ(ReadBytes(w.Meta()), "");
 }
 
 TEST(PrefsLogic, CancelWritesNothingAndReloads) {
@@ -288,24 +187,24 @@ TEST(PrefsLogic, CancelWritesNothingAndReloads) {
     TWindow w(c.Ini, c.Meta);
     const bool hadIni = std::filesystem::exists(w.Ini());
     const std::string ini = hadIni ? ReadBytes(w.Ini()) : "";
-    const bool colors = w.View.Checked(C::chkColors);
-    const std::u16string memo = w.View.Text(C::memMeta);
+    const bool colors = w.Fake.Checked(C::chkColors);
+    const std::u16string memo = w.Fake.Text(C::memMeta);
     w.Set(C::chkColors, !colors);
     w.Set(C::chkPre, true);
     w.Set(C::chkDefaults, true);
-    w.View.SetText(C::memMeta, u"other");
-    w.View.SetItemIndex(C::cbotitleSize, 5);
-    w.Logic.CancelClicked();
-    EXPECT_EQ(w.View.Closes, 1);
+    w.Fake.SetText(C::memMeta, u"other");
+    w.Fake.SetItemIndex(C::cbotitleSize, 5);
+    w.Logic().CancelClicked();
+    EXPECT_EQ(w.Fake.Closes, 1);
     EXPECT_EQ(std::filesystem::exists(w.Ini()), hadIni);
     if (hadIni) {
       EXPECT_EQ(ReadBytes(w.Ini()), ini);
     }
-    EXPECT_EQ(w.View.Checked(C::chkColors), colors);
-    EXPECT_FALSE(w.View.Checked(C::chkPre));
-    EXPECT_FALSE(w.View.Checked(C::chkDefaults));
-    EXPECT_EQ(w.View.Text(C::memMeta), memo);
-    EXPECT_EQ(w.View.Text(C::cbotitleSize), hadIni ? u"H2" : u"H4");
+    EXPECT_EQ(w.Fake.Checked(C::chkColors), colors);
+    EXPECT_FALSE(w.Fake.Checked(C::chkPre));
+    EXPECT_FALSE(w.Fake.Checked(C::chkDefaults));
+    EXPECT_EQ(w.Fake.Text(C::memMeta), memo);
+    EXPECT_EQ(w.Fake.Text(C::cbotitleSize), hadIni ? u"H2" : u"H4");
     EXPECT_FALSE(AppConfig->Preformat);
   }
 }
@@ -317,77 +216,43 @@ TEST(PrefsLogic, OkKeepsThePageEncodingAsItIs) {
   {
     TWindow w("PageEncoding = \"utf-8\"\nColors=1\n");
     w.Set(C::chkDefaults, true);
-    w.Logic.OkClicked();
+    w.Logic().OkClicked();
     EXPECT_EQ(ReadBytes(w.Ini()).rfind(ProfileText("[Options]\nPageEncoding = \"utf-8\"\nColors=0\n"), 0), 0u);
     EXPECT_EQ(AppConfig->PageEncoding, TTextEncoding::Utf8);
   }
   TWindow w;
   WriteBytes(w.Ini(), "[Options]\nPageEncoding=UTF-8\n");
-  w.Logic.OkClicked();
+  w.Logic().OkClicked();
   const std::string saved = FirstRunSavedSettings(U8(w.Dir.Dir()));
   EXPECT_EQ(ReadBytes(w.Ini()), ProfileText("[Options]\nPageEncoding=UTF-8\n") + saved.substr(saved.find('\n') + 1));
-}
-
-TEST(PrefsLogic, SaveErrorIsShownAndTheWindowStays) {
-  TWindow w;
-  std::filesystem::create_directory(w.Ini());  // a folder where the settings file should be
-  w.Set(C::chkPre, true);
-  w.Logic.OkClicked();
-  EXPECT_EQ(w.View.Closes, 0);
-  ASSERT_EQ(w.View.Errors.size(), 1u);
-  EXPECT_EQ(w.View.Errors[0].first, u"Quorvel");
-  EXPECT_EQ(w.View.Errors[0].second, u"Unable to write to " + w.Dir.Dir() + u"quorvel.Ini.");
-  EXPECT_TRUE(AppConfig->Preformat);  // changed in memory all the same
-  EXPECT_FALSE(std::filesystem::exists(w.Meta()));
 }
 
 TEST(PrefsLogic, HelpOpensThePageAndTheWindowStays) {
   TWindow w;
   w.Shell->Code = ShellFileNotFound;
-  w.Logic.HelpClicked();
+  w.Logic().HelpClicked();
   ASSERT_EQ(w.Shell->Requests.size(), 1u);
   EXPECT_EQ(w.Shell->Requests[0], U8(w.Dir.Dir()) + "quorvel.htm");
   ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(w.Dialogs->Boxes[0].Caption, "Launch Error");
-  EXPECT_EQ(w.View.Closes, 0);
+  EXPECT_EQ(w.Fake.Closes, 0);
 }
 
 TEST(PrefsLogic, FontDialogChoiceShowsAndSaves) {
   TWindow w("DefaultFont=0\nFont=Courier\nFontSize=10\n");
-  w.View.FontDialog = [](TFont& font) {
+  w.Fake.FontDialog = [](TFont& font) {
     font.Name = u"Chosen Face";
     font.Size = 14;
     font.Style = fsBold | fsItalic;
   };
-  w.Logic.FontClicked();
-  EXPECT_EQ(w.View.Text(C::edtFont), u"Chosen Face");
+  w.Logic().FontClicked();
+  EXPECT_EQ(w.Fake.Text(C::edtFont), u"Chosen Face");
   EXPECT_EQ(AppConfig->Font->Name, u"Courier");  // nothing reaches the settings before OK
-  w.View.SetText(C::edtFont, u"Typed Face");     // the edit's text is only shown
-  w.Logic.OkClicked();
+  w.Fake.SetText(C::edtFont, u"Typed Face");     // the edit's text is only shown
+  w.Logic().OkClicked();
   EXPECT_EQ(w.IniValue("Font"), "Chosen Face");
   EXPECT_EQ(w.IniValue("FontSize"), "14");
   EXPECT_EQ(w.IniValue("FontStyle"), "3");
-}
-
-TEST(PrefsLogic, TemplateFolderIsKept) {
-  struct TCase {
-    const char16_t* Picker;  // the picker's folder when the name changes
-    const char16_t* Kept;    // LastTemplateFolderUsed then
-  };
-  const TCase cases[] = {{u"/templates/", u"/templates/"}, {u"/picked/", u"/picked/"}, {u"", u"/templates/"}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(U8(c.Picker));
-    TWindow w("LastDir=/conv/\nLastTemplateFolderUsed=/templates/\nTemplateFileName=/else/t.htm\n");
-    EXPECT_EQ(w.View.Folder, u"/templates/");
-    w.View.Folder = c.Picker;
-    w.View.SetText(C::edtTemplateFileName, u"/other/x.htm");
-    w.Logic.TemplateFileNameChanged();
-    EXPECT_EQ(AppConfig->LastTemplateFolderUsed, c.Kept);
-    w.Logic.OkClicked();
-    EXPECT_EQ(w.IniValue("LastTemplateFolderUsed"), U8(c.Kept));
-    EXPECT_EQ(w.IniValue("LastDir"), "/conv/");
-    EXPECT_EQ(w.IniValue("TemplateFileName"), "/other/x.htm");
-  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/Config.h"
 #include "platform/qt/QtDialogs.h"
 #include "tests/app/GuiTest.h"
+#include "tests/app/PrefsWindowCases.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct TPrefs : TProgramFolder {
   }
   QCheckBox* Check(const char* name) { return C<QCheckBox>(name); }
   TColorSelector* Selector(const char* name) { return C<TColorSelector>(name); }
+  TColorSelector* Selector(TPrefsControl c) { return Selector(std::string(PrefsControlName(c)).c_str()); }
   QComboBox* TitleSize() { return C<QComboBox>("cbotitleSize"); }
   void Ok() { C<QPushButton>("bbtnOK")->click(); }
   // Makes the window the active one, as a click on it does, so that keys
@@ -69,6 +71,29 @@ struct TPrefs : TProgramFolder {
     Child<QToolButton>(Selector(selector)->Popup(), (std::string("color") + (html + 1)).c_str())->click();
   }
 };
+
+// The window made and shown as the program does, for the window cases.
+class TQtWindow final : private TTestAppFirst, public TWindowUnderTest {
+ public:
+  TQtWindow(std::string ini, std::string meta) : TWindowUnderTest(std::move(ini), std::move(meta)) { Form.show(); }
+
+  TPrefsView& View() override { return Form.View(); }
+  TPrefsLogic& Logic() override { return Form.Logic(); }
+  bool Enabled(TPrefsControl c) const override {
+    const auto* control = Form.findChild<QWidget*>(
+        QString::fromLatin1(PrefsControlName(c).data(), qsizetype(PrefsControlName(c).size())));
+    return control && control->isEnabled();
+  }
+  bool Closed() const override { return !Form.isVisible(); }
+
+ private:
+  TfrmPrefs Form;
+};
+
+std::unique_ptr<TWindowUnderTest> MakeQtWindow(std::string ini, std::string meta) {
+  return std::make_unique<TQtWindow>(std::move(ini), std::move(meta));
+}
+INSTANTIATE_TEST_SUITE_P(Qt, PrefsWindowCases, testing::Values(&MakeQtWindow));
 
 TEST(Prefs, ControlsCaptionsAndFrame) {
   TPrefs p;
@@ -171,18 +196,7 @@ TEST(Prefs, FirstRunShowsTheDefaults) {
   EXPECT_EQ(p.Selector("ccboVisited")->SelectedColor(), 0x800080);
 }
 
-TEST(Prefs, OkWritesEveryOptionInOrder) {
-  TPrefs p;
-  p.Ok();
-  EXPECT_FALSE(p.Form->isVisible());
-  const std::string dir = U8(p.Dir.Dir());
-  EXPECT_EQ(p.IniKeys(), FirstRunSavedKeys(dir));
-  EXPECT_EQ(ReadBytes(p.Ini()), FirstRunSavedSettings(dir));
-  EXPECT_EQ(ReadBytes(p.Meta()), "");
-  EXPECT_TRUE(std::filesystem::exists(p.Meta()));
-}
-
-TEST(Prefs, OkStoresWhatTheControlsHold) {
+TEST(Prefs, OkStoresWhatTheUserSetInTheWidgets) {
   TPrefs p;
   for (const char* name : {"chkConfirmFN", "chkHTMLLink", "chkPre", "chkUpper", "chkLinksInNewWindow", "chkColors",
                            "chkDefaultFont", "chkFirstLineTitle"})
@@ -319,35 +333,6 @@ TEST(Prefs, CloseBoxSavesNothing) {
   EXPECT_FALSE(AppConfig->Preformat);
 }
 
-TEST(Prefs, TitleSizeLoadsAndSaves) {
-  struct TCase {
-    const char* Stored;  // nullptr: no key
-    const char* Shown;
-    int Index;
-    const char* Saved;
-  };
-  const TCase cases[] = {
-      {"h2", "H2", 1, "H2"}, {"H6", "H6", 5, "H6"},    {"H7", "H4", -1, "H4"},
-      {"", "H4", -1, "H4"},  {nullptr, "H4", 3, "H4"}, {"free", "H4", -1, "H4"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
-    TPrefs p(c.Stored ? std::string("TitleSize=") + c.Stored + "\n" : std::string("Colors=0\n"));
-    EXPECT_EQ(p.TitleSize()->currentText(), c.Shown);
-    EXPECT_EQ(p.TitleSize()->currentIndex(), c.Index);
-    p.Ok();
-    EXPECT_EQ(p.IniValue("TitleSize"), c.Saved);
-  }
-}
-
-TEST(Prefs, TitleSizeWithoutMatchEmptiesASelectedBox) {
-  TPrefs p("TitleSize=H7\n");
-  p.TitleSize()->setCurrentIndex(1);
-  p.Form->LoadSettings();
-  EXPECT_EQ(p.TitleSize()->currentIndex(), -1);
-  EXPECT_EQ(p.TitleSize()->currentText(), "");
-}
-
 TEST(Prefs, FormatLoadsAndSaves) {
   const std::tuple<const char*, int, const char*> cases[] = {
       {"0", 0, "0"}, {"1", 1, "1"}, {"2", 1, "1"}, {"7", 1, "1"}, {"x", 0, "0"}};
@@ -390,19 +375,6 @@ TEST(Prefs, PickedColorsOutsideTheNamesSaveEmpty) {
   EXPECT_EQ(reread.ActiveColor, u"#FF0000");
 }
 
-// Each selector, its key, and its first-run color as value and text.
-struct TFirstRunColor {
-  const char* Selector;
-  const char* Key;
-  int32_t Value;
-  const char* Text;
-};
-constexpr TFirstRunColor kFirstRunColors[] = {{"ccboBack", "Background", 0xFFFFFF, "#FFFFFF"},
-                                              {"ccboText", "Text", 0x000000, "#000000"},
-                                              {"ccboLinks", "Links", 0xFF0000, "#0000FF"},
-                                              {"ccboActive", "Active", 0x0000FF, "#FF0000"},
-                                              {"ccboVisited", "Visited", 0x800080, "#663399"}};
-
 TEST(Prefs, AutomaticGivesEachSelectorsFirstRunColor) {
   for (const TFirstRunColor& c : kFirstRunColors) {
     SCOPED_TRACE(c.Key);
@@ -413,12 +385,12 @@ TEST(Prefs, AutomaticGivesEachSelectorsFirstRunColor) {
     QTest::mouseClick(selector, Qt::LeftButton);
     ASSERT_TRUE(selector->Popup()->isVisible());
     auto* automatic = Child<QPushButton>(selector->Popup(), "btnAutomatic");
-    EXPECT_EQ(automatic->toolTip(), QString("The first-run color, ") + c.Text);
+    EXPECT_EQ(automatic->toolTip(), QString("The first-run color, ") + QString::fromUtf16(c.Text));
     QTest::mouseClick(automatic, Qt::LeftButton);
     EXPECT_FALSE(selector->Popup()->isVisible());
     EXPECT_EQ(selector->SelectedColor(), c.Value);
     QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
-    EXPECT_EQ(p.IniValue(c.Key), c.Text);
+    EXPECT_EQ(p.IniValue(c.Key), U8(c.Text));
   }
 }
 
@@ -428,7 +400,7 @@ TEST(Prefs, AnEmptyStoredColorShowsAndSavesTheFirstRunColor) {
   TPrefs p(ini);
   for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.Selector(c.Selector)->SelectedColor(), c.Value) << c.Key;
   QTest::mouseClick(p.C<QPushButton>("bbtnOK"), Qt::LeftButton);
-  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.IniValue(c.Key), c.Text) << c.Key;
+  for (const TFirstRunColor& c : kFirstRunColors) EXPECT_EQ(p.IniValue(c.Key), U8(c.Text)) << c.Key;
 }
 
 TEST(Prefs, MetaTagsKeepTheirLines) {
@@ -457,52 +429,6 @@ TEST(Prefs, MetaTagsKeepTheirLines) {
   }
 }
 
-TEST(Prefs, RestoreDefaultsEachClickNoSave) {
-  TPrefs p(
-      "Colors=1\nConfirmFilename=0\nQuorvelHyperlink=0\nFirstLineTitle=0\nPreformat=1\nDefaultFont=0\n"
-      "UpperCaseTags=0\nLinksInNewWindow=1\nBackground=#000000\nText=#FFFFFF\nFormat=1\nFont=Courier\nFontSize=20\n"
-      "ConversionMacro=%%X%%\nTemplateFileName=/t/t.htm\nTitleSize=H2\n",
-      "<meta>\r\n");
-  const std::string ini = ReadBytes(p.Ini());
-  for (bool on : {true, false}) {
-    SCOPED_TRACE(on);
-    p.Check("chkPre")->setChecked(true);  // undone by every click
-    p.Check("chkDefaults")->setChecked(on);
-    const std::pair<const char*, bool> checks[] = {{"chkColors", false},
-                                                   {"chkConfirmFN", true},
-                                                   {"chkHTMLLink", true},
-                                                   {"chkFirstLineTitle", true},
-                                                   {"chkPre", false},
-                                                   {"chkDefaultFont", true},
-                                                   // left as they were
-                                                   {"chkUpper", false},
-                                                   {"chkLinksInNewWindow", true}};
-    for (auto [name, checked] : checks) EXPECT_EQ(p.Check(name)->isChecked(), checked) << name;
-    EXPECT_FALSE(p.Selector("ccboBack")->isEnabled());
-    EXPECT_FALSE(p.C<QLineEdit>("edtFont")->isEnabled());
-    EXPECT_EQ(p.C<QLineEdit>("edtFont")->text(), "Tahoma");
-    EXPECT_EQ(p.C<TFontDialog>("FontDialog1")->Font().Name, u"Tahoma");
-    EXPECT_EQ(p.C<TFontDialog>("FontDialog1")->Font().Size, 8);
-    EXPECT_EQ(p.Selector("ccboBack")->SelectedColor(), 0xFFFFFF);
-    EXPECT_EQ(p.Selector("ccboText")->SelectedColor(), 0x000000);
-    EXPECT_EQ(p.Selector("ccboLinks")->SelectedColor(), 0xFF0000);
-    EXPECT_EQ(p.Selector("ccboActive")->SelectedColor(), 0x0000FF);
-    EXPECT_EQ(p.Selector("ccboVisited")->SelectedColor(), 0x800080);
-    EXPECT_EQ(p.C<TRadioGroup>("rgFormat")->ItemIndex(), 0);
-    EXPECT_EQ(p.C<QLineEdit>("edtConversionMacro")->text(), "");
-    EXPECT_EQ(p.C<QPlainTextEdit>("memMeta")->toPlainText(), "");
-    EXPECT_EQ(p.TitleSize()->currentText(), "H2");
-    EXPECT_EQ(p.C<TFileNameEdit>("edtTemplateFileName")->FileName(), "/t/t.htm");
-    EXPECT_EQ(ReadBytes(p.Ini()), ini);
-    EXPECT_FALSE(AppConfig->ConfirmFilename);
-  }
-  p.Ok();
-  EXPECT_EQ(p.IniValue("ConfirmFilename"), "1");
-  EXPECT_EQ(p.IniValue("FontSize"), "8");
-  EXPECT_EQ(p.IniValue("Font"), "Tahoma");
-  EXPECT_EQ(ReadBytes(p.Meta()), "");
-}
-
 TEST(Prefs, CheckBoxesRunTheirHandlers) {
   TPrefs p;
   p.Check("chkColors")->setChecked(true);
@@ -512,6 +438,10 @@ TEST(Prefs, CheckBoxesRunTheirHandlers) {
   p.Check("chkDefaultFont")->click();  // as a user does
   EXPECT_TRUE(p.C<QLineEdit>("edtFont")->isEnabled());
   EXPECT_TRUE(p.C<QToolButton>("spdbtnFont")->isEnabled());
+  p.Check("chkDefaults")->click();  // Restore Defaults
+  EXPECT_TRUE(p.Check("chkConfirmFN")->isChecked());
+  EXPECT_FALSE(p.Check("chkColors")->isChecked());
+  EXPECT_FALSE(p.C<QLineEdit>("edtFont")->isEnabled());
 }
 
 TEST(Prefs, TypedFaceIsIgnored) {
@@ -614,22 +544,7 @@ TEST(Prefs, LaunchErrorBlocksNothingAndStaysAboveTheWindow) {
   EXPECT_TRUE(p.Form->isVisible());
 }
 
-TEST(Prefs, SaveErrorIsShownAndTheWindowStays) {
-  TPrefs p;
-  // A folder where the settings file should be: refused even to root.
-  std::filesystem::create_directory(p.Ini());
-  p.Check("chkPre")->setChecked(true);
-  p.Ok();
-  EXPECT_TRUE(p.Form->isVisible());
-  ASSERT_EQ(p.Dialogs->Boxes.size(), 1u);
-  EXPECT_TRUE(p.Dialogs->Boxes[0].Error);
-  EXPECT_EQ(p.Dialogs->Boxes[0].Caption, "Quorvel");
-  EXPECT_EQ(p.Dialogs->Boxes[0].Text, "Unable to write to " + U8(p.Dir.Dir()) + "quorvel.Ini.");
-  EXPECT_TRUE(AppConfig->Preformat);  // changed in memory all the same
-  EXPECT_FALSE(std::filesystem::exists(p.Meta()));
-}
-
-TEST(Prefs, TemplateFolderIsKept) {
+TEST(Prefs, TheFileDialogsChoiceIsSavedAndTheFolderKept) {
   TPrefs p("LastDir=/conv/\nLastTemplateFolderUsed=/templates/\nTemplateFileName=/else/t.htm\n");
   EXPECT_EQ(AppConfig->LastTemplateFolderUsed, u"/templates/");
   auto* edit = p.C<TFileNameEdit>("edtTemplateFileName");

@@ -1,5 +1,6 @@
 // The Windows preferences window on a real desktop, driven by key presses
-// as a user drives it. Runs only with a display (Xvfb in CI).
+// as a user drives it, and through its view in the window cases. Runs only
+// with a display (Xvfb in CI).
 #include "app/win32/fPrefs-win32.h"
 
 #include <dlgs.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/win32/ColorSelector-win32.h"
 #include "engine/Config.h"
 #include "tests/UserInput-win32.h"
+#include "tests/app/PrefsWindowCases.h"
 #include "tests/app/SettingsFolder.h"
 
 namespace {
@@ -87,6 +90,28 @@ bool RunWindow(const std::function<void(const TSession&)>& driver) {
   form.Run();
   return closed.get();
 }
+
+// The window made and shown on the test's thread, for the window cases:
+// the view's calls need no running event loop.
+class TWin32Window final : public TWindowUnderTest {
+ public:
+  TWin32Window(std::string ini, std::string meta) : TWindowUnderTest(std::move(ini), std::move(meta)) {
+    if (!Form.Show()) ADD_FAILURE() << "the window could not be made";
+  }
+
+  TPrefsView& View() override { return Form.View(); }
+  TPrefsLogic& Logic() override { return Form.Logic(); }
+  bool Enabled(C c) const override { return ::IsWindowEnabled(::GetDlgItem(Form.Handle(), PrefsControlId(c))); }
+  bool Closed() const override { return !::IsWindow(Form.Handle()); }
+
+ private:
+  TfrmPrefs Form;
+};
+
+std::unique_ptr<TWindowUnderTest> MakeWin32Window(std::string ini, std::string meta) {
+  return std::make_unique<TWin32Window>(std::move(ini), std::move(meta));
+}
+INSTANTIATE_TEST_SUITE_P(Windows, PrefsWindowCases, testing::Values(&MakeWin32Window));
 
 TEST(PrefsWindow, FirstRunShowsTheDefaultsAndEscapeWritesNothing) {
   TSettingsFolder p;
