@@ -194,7 +194,7 @@ TfrmPrefs::~TfrmPrefs() {
   if (::IsWindow(Window_)) ::DestroyWindow(Window_);
 }
 
-bool TfrmPrefs::Show() {
+bool TfrmPrefs::Create() {
   RegisterColorSelector();
   TDialogTemplate form(kWindowStyle, kWindowExStyle, kPrefsTitle, 290, 280, WORD(kPrefsFontPoints), kPrefsFontFace);
   for (const TItem& item : Items()) {
@@ -206,6 +206,11 @@ bool TfrmPrefs::Show() {
   if (!::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), form.Data(), nullptr, Proc,
                                     reinterpret_cast<LPARAM>(this)))
     return false;
+  return true;
+}
+
+bool TfrmPrefs::Show() {
+  if (!Create()) return false;
   ::ShowWindow(Window_, SW_SHOW);
   ::SetForegroundWindow(Window_);
   return true;

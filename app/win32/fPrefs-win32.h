@@ -28,8 +28,10 @@ class TfrmPrefs final : private TPrefsView {
   TfrmPrefs(const TfrmPrefs&) = delete;
   TfrmPrefs& operator=(const TfrmPrefs&) = delete;
 
-  // Makes the window and shows it in the middle of the screen; false when
-  // no window can be made (no desktop).
+  // Makes the window, hidden, in the middle of the screen; false when no
+  // window can be made (no desktop).
+  bool Create();
+  // Makes the window and shows it; false as Create.
   bool Show();
   // Runs the window's events until it is closed (by OK, Cancel or its close box).
   void Run();

@@ -96,7 +96,9 @@ bool RunWindow(const std::function<void(const TSession&)>& driver) {
 class TWin32Window final : public TWindowUnderTest {
  public:
   TWin32Window(std::string ini, std::string meta) : TWindowUnderTest(std::move(ini), std::move(meta)) {
-    if (!Form.Show()) ADD_FAILURE() << "the window could not be made";
+    // Hidden: the cases go through the view, and a shown window takes
+    // Wine seconds to close without a window manager.
+    if (!Form.Create()) ADD_FAILURE() << "the window could not be made";
   }
 
   TPrefsView& View() override { return Form.View(); }
