@@ -174,9 +174,6 @@ void TfrmPrefs::MakeItems() {
 
 TfrmPrefs::~TfrmPrefs() = default;
 
-void TfrmPrefs::LoadSettings() { Logic_.LoadSettings(); }
-void TfrmPrefs::SaveSettings() { Logic_.SaveSettings(); }
-void TfrmPrefs::ToggleColors() { Logic_.ToggleColors(); }
 
 void TfrmPrefs::FormShow() { Logic_.Shown(); }
 

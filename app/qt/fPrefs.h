@@ -28,14 +28,6 @@ class TfrmPrefs : public QDialog, private TPrefsView {
   explicit TfrmPrefs(QWidget* parent = nullptr);
   ~TfrmPrefs() override;
 
-  // Controls from AppConfig.
-  void LoadSettings();
-  // AppConfig from the controls, then AppConfig to disk. Raises what
-  // TConfig::SaveSettings raises; AppConfig is changed in memory by then.
-  void SaveSettings();
-  // The color labels and selectors are enabled exactly while chkColors is checked.
-  void ToggleColors();
-
   // The view and its logic, for tests that drive the window through them.
   TPrefsView& View() { return *this; }
   TPrefsLogic& Logic() { return Logic_; }
