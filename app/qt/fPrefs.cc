@@ -174,7 +174,6 @@ void TfrmPrefs::MakeItems() {
 
 TfrmPrefs::~TfrmPrefs() = default;
 
-
 void TfrmPrefs::FormShow() { Logic_.Shown(); }
 
 void TfrmPrefs::showEvent(QShowEvent* event) {
