@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/bench/setup.sh"
 cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON > /dev/null
-cmake --build "$here/build-bench" -j2 --target quorvel quorvel_microbench
+cmake --build "$here/build-bench" -j2 --target quorvel quorvel_microbench quorvel_floor
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 python3 "$here/bench/whole_process.py" --program "$here/build-bench/bin/quorvel" "$@"
