@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -116,11 +116,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Up to three bytes of a sequence cut by a read wait at the buffer's start.
-  std::vector<std::uint8_t> bytes(kReadSize + 3);
-  std::vector<std::uint16_t> units(kReadSize + 3);
+  // Not zeroed: the buffers are touched only where they are read into.
+  const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kReadSize + 3);
+  const auto units = std::make_unique_for_overwrite<std::uint16_t[]>(kReadSize + 3);
   std::size_t held = 0;
   for (;;) {
-    const ssize_t n = read(in, bytes.data() + held, kReadSize);
+    const ssize_t n = read(in, bytes.get() + held, kReadSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       std::fprintf(stderr, "%s: %s\n", argv[1], std::strerror(errno));
@@ -128,17 +129,17 @@ int main(int argc, char** argv) {
     }
     const std::size_t size = held + static_cast<std::size_t>(n);
     const bool at_end = n == 0;
-    const Decoded d = Decode(bytes.data(), size, at_end, units.data());
+    const Decoded d = Decode(bytes.get(), size, at_end, units.get());
     if constexpr (std::endian::native == std::endian::big) {
       for (std::size_t k = 0; k < d.units; ++k)
         units[k] = static_cast<std::uint16_t>((units[k] >> 8) | (units[k] << 8));
     }
-    if (!WriteAll(out, units.data(), d.units * sizeof(std::uint16_t))) {
+    if (!WriteAll(out, units.get(), d.units * sizeof(std::uint16_t))) {
       std::fprintf(stderr, "%s: %s\n", argv[2], std::strerror(errno));
       return 1;
     }
     held = size - d.consumed;
-    std::memmove(bytes.data(), bytes.data() + d.consumed, held);
+    std::memmove(bytes.get(), bytes.get() + d.consumed, held);
     if (at_end) break;
   }
   if (close(out) != 0) {
