@@ -15,7 +15,7 @@ import random
 import shutil
 import sys
 
-VERSION = 2
+VERSION = 3
 
 SCHEMES = ["http://", "https://", "ftp://", "gopher://", "telnet://",
            "wais://", "nntp://", "mailto:", "file://"]
@@ -194,6 +194,11 @@ def generate(out, seed, scale):
     with open(os.path.join(out, "a_prose.txt"), "rb") as f:
         head = f.read(max(4096, int(4 * mb * scale)))
     with open(os.path.join(out, "a_sample.txt"), "wb") as f:
+        f.write(head[:head.rfind(b"\n") + 1])
+    # A small text of prose at every scale: what a run costs before the text.
+    with open(os.path.join(out, "a_prose.txt"), "rb") as f:
+        head = f.read(5 * 1024)
+    with open(os.path.join(out, "a_5k.txt"), "wb") as f:
         f.write(head[:head.rfind(b"\n") + 1])
     with open(stamp_path, "w") as f:
         json.dump(stamp, f)

@@ -2,9 +2,14 @@
 """Times the real quorvel program on every corpus, side by side with the
 reference commands on the same input, and prints a Markdown table. The dd
 reference writes as many bytes as the page, from /dev/zero into the same
-folder: the floor of writing the page at all.
+folder: the floor of writing the page at all. Then (a) against the floor
+program (bench/floor.cc: UTF-8 to UTF-16 LE, one thread) in CPU, wall time and
+peak memory, Quorvel on one and on two processors; a 5 KB text by Quorvel and
+enscript (mean CPU of --small-runs runs each, the instructions of one run from
+valgrind's callgrind, the shared libraries loaded); and the instructions per
+input byte on the 4 MB sample, the 5 KB run's count subtracted.
 
-  whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--runs N]
+  whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--runs N] [--small-runs N]
 
 Each command runs --runs times; the commands of one corpus alternate (in a
 rotating order), so that a slow moment of the machine falls on all of them.
@@ -41,8 +46,9 @@ MODES = {
 
 
 def run_once(argv, stdout_path=None, limit=TIMEOUT):
-    """Wall seconds and peak resident kilobytes of one run; None for the
-    seconds when the run was stopped at the limit."""
+    """Wall seconds, peak resident kilobytes and CPU seconds (user and
+    system) of one run; None for the wall seconds when the run was stopped at
+    the limit."""
     out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
     try:
         start = time.perf_counter()
@@ -59,11 +65,12 @@ def run_once(argv, stdout_path=None, limit=TIMEOUT):
     finally:
         if stdout_path:
             out.close()
+    cpu = usage.ru_utime + usage.ru_stime
     if stopped:
-        return None, usage.ru_maxrss
+        return None, usage.ru_maxrss, cpu
     if proc.returncode != 0:
         raise RuntimeError(f"{argv[0]} failed ({proc.returncode}): {err.strip()}")
-    return wall, usage.ru_maxrss
+    return wall, usage.ru_maxrss, cpu
 
 
 def remove(path):
@@ -158,7 +165,7 @@ class Bench:
                     continue  # stopped at the limit once: not run again
                 argv, stdout_path, made = commands[n]
                 remove(made)
-                wall, peak = run_once(argv, stdout_path, TIMEOUT if n == "quorvel" else REF_LIMIT)
+                wall, peak, _ = run_once(argv, stdout_path, TIMEOUT if n == "quorvel" else REF_LIMIT)
                 if wall is None and n == "quorvel":
                     raise RuntimeError(f"quorvel took more than {TIMEOUT} s on {src}")
                 times[n].append(wall)
@@ -174,6 +181,161 @@ class Bench:
         self.rows.append(row)
         print(f"  {name} [{mode}]: " + ", ".join(f"{n} {fmt_time(row[n])}" for n in names), file=sys.stderr)
         return row
+
+    def alternate(self, commands, runs):
+        """Runs the commands `runs` times each in a rotating order; the wall
+        seconds, peak kilobytes and CPU seconds of every run, by name."""
+        names = list(commands)
+        results = {n: [] for n in names}
+        for r in range(runs):
+            for n in names[r % len(names):] + names[:r % len(names)]:
+                argv, stdout_path, made = commands[n]
+                remove(made)
+                result = run_once(argv, stdout_path)
+                if result[0] is None:
+                    raise RuntimeError(f"{argv} took more than {TIMEOUT} s")
+                results[n].append(result)
+                remove(made)
+        return results
+
+    def floor_case(self, floor, source):
+        """The floor program beside Quorvel on one and on two processors, all
+        in one loop: the medians of CPU and wall seconds, and the peak bytes."""
+        src = os.path.join(self.corpus, source)
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        q_argv = [self.app("default"), src, out + "/"]
+        q_out = os.path.join(out, os.path.splitext(os.path.basename(src))[0] + ".html")
+        f_out = os.path.join(out, "floor.out")
+        commands = {
+            "floor": (["taskset", "-c", "0", floor, src, f_out], None, f_out),
+            "quorvel, one core": (["taskset", "-c", "0"] + q_argv, None, q_out),
+            "quorvel, two cores": (["taskset", "-c", "0,1"] + q_argv, None, q_out),
+        }
+        results = self.alternate(commands, self.runs)
+        # The peak from one more run each under GNU time: the floor's is below
+        # what wait4 can see.
+        self.floor_rows = {}
+        for n, rs in results.items():
+            argv, _, made = commands[n]
+            remove(made)
+            self.floor_rows[n] = {"cpu": statistics.median(c for _, _, c in rs),
+                                  "wall": statistics.median(w for w, _, _ in rs),
+                                  "peak": own_peak(argv) * 1024}
+            remove(made)
+        self.floor_input = tree_size(src)
+        print("  (a) against the floor: " + ", ".join(
+            f"{n} {r['cpu']:.3f} s CPU" for n, r in self.floor_rows.items()), file=sys.stderr)
+
+    def small_case(self, source, runs):
+        """Quorvel and enscript on a small text, `runs` times each: the mean
+        CPU and wall seconds per run, the instructions of one run (callgrind)
+        and the shared libraries the process loads."""
+        src = os.path.join(self.corpus, source)
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        q_out = os.path.join(out, os.path.splitext(os.path.basename(src))[0] + ".html")
+        e_out = os.path.join(out, "ref.out")
+        commands = {"quorvel": ([self.app("default"), src, out + "/"], None, q_out),
+                    "enscript": (["enscript", "-q", "--language=html", "-o", e_out, src], None, e_out)}
+        results = self.alternate(commands, runs)
+        self.small_input = tree_size(src)
+        self.small_runs = runs
+        self.small_rows = {}
+        for n, (argv, _, made) in commands.items():
+            rs = results[n]
+            self.small_rows[n] = {"cpu": sum(c for _, _, c in rs) / len(rs),
+                                  "wall": sum(w for w, _, _ in rs) / len(rs),
+                                  "instructions": self.instructions(argv, made),
+                                  "libraries": libraries_loaded(argv, made)}
+        print("  5 KB: " + ", ".join(f"{n} {r['cpu'] * 1e3:.2f} ms CPU"
+                                     for n, r in self.small_rows.items()), file=sys.stderr)
+
+    def instructions(self, argv, made, cpus=None):
+        """Instructions one run executes in user space, startup included
+        (valgrind's callgrind), on the processors `cpus` ("0,1") when given;
+        None without valgrind."""
+        if not shutil.which("valgrind"):
+            return None
+        counts = os.path.join(self.work, "callgrind.out")
+        remove(made)
+        pin = ["taskset", "-c", cpus] if cpus else []
+        subprocess.run(pin + ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + counts, "--"] + argv,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
+        remove(made)
+        with open(counts) as f:
+            total = next(int(line.split()[1]) for line in f if line.startswith(("summary:", "totals:")))
+        os.unlink(counts)
+        return total
+
+    def per_byte_case(self, floor, sample, small):
+        """Instructions per input byte on the sample, with the small text's
+        count (what a run costs before the text) taken off: Quorvel on one
+        and on two processors, and the floor program."""
+        big, little = os.path.join(self.corpus, sample), os.path.join(self.corpus, small)
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        self.per_byte = {}
+        self.per_byte_input = tree_size(big)
+        programs = {"quorvel, one core": (self.app("default"), "0"),
+                    "quorvel, two cores": (self.app("default"), "0,1")}
+        if floor:
+            programs["floor"] = (floor, "0")
+        for n, (program, cpus) in programs.items():
+            counts = {}
+            for src in (big, little):
+                page = os.path.join(out, os.path.splitext(os.path.basename(src))[0] + ".html")
+                argv = [program, src, page if program == floor else out + "/"]
+                counts[src] = self.instructions(argv, page, cpus)
+            if counts[big] is None:
+                return
+            self.per_byte[n] = (counts[big] - counts[little]) / (tree_size(big) - tree_size(little))
+        print("  instructions per byte: " + ", ".join(f"{n} {v:.1f}" for n, v in self.per_byte.items()),
+              file=sys.stderr)
+
+
+def libraries_loaded(argv, made):
+    """Shared objects the dynamic loader maps for one run (LD_DEBUG=files),
+    itself and the kernel's vDSO not counted."""
+    remove(made)
+    proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          env=dict(os.environ, LD_DEBUG="files"), check=True, timeout=TIMEOUT)
+    remove(made)
+    return proc.stderr.decode(errors="replace").count("generating link map")
+
+
+def own_peak(argv, stdout_path=None):
+    """Peak resident kilobytes of one run, from GNU time. A child's maximum
+    resident set from wait4 starts at this process's own (the kernel keeps
+    the larger of the image before and after exec), which is more than a
+    small program's."""
+    with tempfile.NamedTemporaryFile(prefix="quorvel-peak-") as f:
+        out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+        try:
+            subprocess.run(["/usr/bin/time", "-f", "%M", "-o", f.name] + argv, stdout=out,
+                           stderr=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
+        finally:
+            if stdout_path:
+                out.close()
+        return int(open(f.name).read().split()[-1])
+
+
+def check_floor(floor, src, work):
+    """The floor program's output against Python's decoder, so that the floor
+    is a real conversion. In small pieces: this process's largest resident set
+    is the least peak wait4 gives its children."""
+    out = os.path.join(work, "floor-check.out")
+    subprocess.run([floor, src, out], check=True)
+    same = True
+    with open(src, encoding="utf-8", errors="replace", newline="") as f, open(out, "rb") as g:
+        while same:
+            want = f.read(1 << 16).encode("utf-16-le")
+            same = g.read(len(want)) == want
+            if not want:
+                break
+    os.unlink(out)
+    if not same:
+        raise RuntimeError(f"{floor} does not decode {src} as Python does")
 
 
 def fmt_time(t):
@@ -215,6 +377,57 @@ def tree_summary(bench):
                        f"{c['quorvel']:.3f} s: {t['quorvel'] / c['quorvel']:.2f}×, "
                        f"{(t['quorvel'] - c['quorvel']) / t['files'] * 1e6:.0f} µs per file over it.")
     return "\n".join(out)
+
+
+def floor_report(bench):
+    """Quorvel against the floor program on (a)."""
+    rows = getattr(bench, "floor_rows", None)
+    if not rows:
+        return ""
+    f = rows["floor"]
+    lines = [f"(a) prose, {bench.floor_input / MB:.0f} MB, against the floor program (`quorvel_floor`: "
+             "UTF-8 to UTF-16 LE in 1 MiB reads, one thread); medians of the same loop.", "",
+             "| Command | CPU s (user+sys) | Wall s | Peak MB | CPU ÷ floor | Wall ÷ floor | Peak ÷ floor |",
+             "|---|---:|---:|---:|---:|---:|---:|"]
+    labels = {"floor": "floor (taskset -c 0)", "quorvel, one core": "Quorvel, one core (taskset -c 0)",
+              "quorvel, two cores": "Quorvel, two cores (taskset -c 0,1)"}
+    for n, r in rows.items():
+        lines.append(f"| {labels[n]} | {r['cpu']:.3f} | {r['wall']:.3f} | {r['peak'] / MB:.0f} | "
+                     f"{r['cpu'] / f['cpu']:.2f} | {r['wall'] / f['wall']:.2f} | {r['peak'] / f['peak']:.1f} |")
+    return "\n".join(lines)
+
+
+def small_report(bench):
+    """Quorvel against enscript on a small text, and the instructions per
+    byte of (a)."""
+    rows = getattr(bench, "small_rows", None)
+    if not rows:
+        return ""
+    fmt_count = lambda v: "–" if v is None else f"{v / 1e6:.2f} M"
+    lines = [f"A {bench.small_input / 1024:.0f} KB text of prose, {bench.small_runs} runs each, alternating; "
+             "CPU and wall time are means per run, instructions those of one run (valgrind callgrind, "
+             "startup included), libraries the shared objects the loader maps (LD_DEBUG=files, "
+             "the loader itself not counted).", "",
+             "| Command | CPU ms per run | Wall ms per run | Instructions | Shared libraries |",
+             "|---|---:|---:|---:|---:|"]
+    for n, r in rows.items():
+        lines.append(f"| {'Quorvel' if n == 'quorvel' else n} | {r['cpu'] * 1e3:.2f} | {r['wall'] * 1e3:.2f} | "
+                     f"{fmt_count(r['instructions'])} | {r['libraries']} |")
+    q, e = rows["quorvel"], rows["enscript"]
+    ratio = lambda a, b: "–" if a is None or not b else f"{a / b:.2f}×"
+    lines.append(f"| Quorvel ÷ enscript | {ratio(q['cpu'], e['cpu'])} | {ratio(q['wall'], e['wall'])} | "
+                 f"{ratio(q['instructions'], e['instructions'])} | {ratio(q['libraries'], e['libraries'])} |")
+    per_byte = getattr(bench, "per_byte", None)
+    if per_byte:
+        lines.append("")
+        labels = {"quorvel, one core": "Quorvel on one core", "quorvel, two cores": "on two cores",
+                  "floor": "the floor program"}
+        size = bench.per_byte_input
+        size = f"{size / MB:.1f} MB" if size >= MB else f"{size / 1024:.0f} KB"
+        lines.append(f"Instructions per input byte on the {size} sample of (a) "
+                     "(callgrind, less the small text's count): " +
+                     ", ".join(f"{labels[n]} {v:.1f}" for n, v in per_byte.items()) + ".")
+    return "\n".join(lines)
 
 
 def checks(bench):
@@ -267,7 +480,13 @@ def main():
     ap.add_argument("--corpus", default=None, help="corpus folder (generated when not given)")
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--small-runs", type=int, default=200, help="runs of each command on the 5 KB text")
+    ap.add_argument("--floor", default=None, help="the floor program (default: quorvel_floor beside --program)")
     args = ap.parse_args()
+    floor = args.floor or os.path.join(os.path.dirname(os.path.abspath(args.program)), "quorvel_floor")
+    if not os.path.exists(floor):
+        print(f"no floor program at {floor}: its rows are left out", file=sys.stderr)
+        floor = None
     corpus = args.corpus
     if not corpus:
         sys.path.insert(0, here)
@@ -291,10 +510,19 @@ def main():
             b.case("(a) prose", "a_prose.txt", mode, refs=())
         b.case("(b) one line", "b_one_line.txt", "new window", refs=())
         b.case("(f) template ×1000", "f_template_body.txt", "template", refs=())
+        if floor:
+            check_floor(floor, os.path.join(corpus, "a_sample.txt"), work)
+            b.floor_case(floor, "a_prose.txt")
+        b.small_case("a_5k.txt", args.small_runs)
+        b.per_byte_case(floor, "a_sample.txt", "a_5k.txt")
         print(f"Runs per command: {args.runs}; medians. Q÷ is Quorvel's time divided by the reference's.\n")
         print(report(b))
         print()
         print(tree_summary(b))
+        print()
+        print(floor_report(b))
+        print()
+        print(small_report(b))
         print()
         print(checks(b))
     return 0
