@@ -17,9 +17,7 @@ cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake
 # The prefix is made once, before the build discovers the tests in it.
 [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 cmake --build "$build" -j2
-# A second try for a test program that Wine failed to start: started side by
-# side, one now and then fails before the program runs.
-ctest --test-dir "$build" --output-on-failure -j2 --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure -j2
 
 # The programs as a user runs them; their pages are compared with the Linux
 # converter's when a Linux build is there.
