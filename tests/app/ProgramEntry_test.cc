@@ -380,8 +380,10 @@ TEST_F(ProgramEntryTest, OneJobAndTwoJobsWriteTheSamePages) {
     text.append(n).append("\nhttp://x.org/").append(static_cast<size_t>(i) * 50, 'a');
     WriteBytes(folder / (n + ".txt"), text);
   }
-  ASSERT_EQ(Run({"-j", "1", "d", "one/"}).ExitCode, 0);
-  ASSERT_EQ(Run({"-j", "2", "d", "two/"}).ExitCode, 0);
+  for (const char* jobs : {"1", "2"}) {
+    const TProgramResult r = Run({"-j", jobs, "d", jobs == std::string("1") ? "one/" : "two/"});
+    ASSERT_EQ(r.ExitCode, 0) << "-j " << jobs << ":\n" << r.Err;
+  }
   size_t pages = 0;
   for (const auto& e : fs::recursive_directory_iterator(Work / "one")) {
     if (!e.is_regular_file()) continue;
