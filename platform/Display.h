@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <initializer_list>
 
 // A display is there when DISPLAY or WAYLAND_DISPLAY is set, or when
 // QT_QPA_PLATFORM names a platform (offscreen included, as tests use it).
