@@ -20,7 +20,24 @@ doc=usr/share/doc/quorvel
 files=(usr/bin/quorvel usr/bin/verbsmith $doc/quorvel.htm $doc/copyright $doc/changelog.gz
   usr/share/man/man1/quorvel.1.gz usr/share/man/man1/verbsmith.1.gz usr/share/bash-completion/completions/quorvel)
 DESTDIR="$work/stage" cmake --install "$build" >/dev/null
+# The toolkit module, in the libraries' folder of the build's install dirs.
+module=$(cd "$work/stage" && find usr/lib -name quorvel-qt.so)
+[[ -n $module && $module != *$'\n'* ]] || fail "the install puts not one toolkit module under usr/lib: $module"
+files+=("$module")
 for f in "${files[@]}"; do [ -f "$work/stage/$f" ] || fail "the install puts no $f"; done
+# The staged converter opens the module where the install put it, at its
+# first box: an error box offscreen, which nobody answers, so the run is
+# ended once the loader has started the module.
+opened="calling init: $work/stage/$module"
+(cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LD_DEBUG=files \
+  "$work/stage/usr/bin/quorvel" missing.txt </dev/null >/dev/null 2>"$work/box.log") &
+box=$!
+for _ in $(seq 100); do grep -qF "$opened" "$work/box.log" && break; sleep 0.1; done
+kill "$box" 2>/dev/null || true
+wait "$box" 2>/dev/null || true
+grep -qF "$opened" "$work/box.log" ||
+  fail "the staged quorvel did not open its toolkit module: $(grep -v '^ *[0-9]*:' "$work/box.log")"
+echo "test-package: the staged quorvel opens $module for its boxes"
 
 rm -f "$build"/quorvel_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack failed: $(cat "$work/cpack.log")"
@@ -74,3 +91,4 @@ grep -q "/usr/share/doc/quorvel/quorvel.htm" <<<"$help" || fail "the installed h
 man -P cat quorvel 2>/dev/null | grep -q "quorvel.Ini" || fail "man quorvel shows no page naming quorvel.Ini"
 dpkg -r quorvel >/dev/null
 [ ! -e /usr/bin/quorvel ] || fail "removing the package left /usr/bin/quorvel"
+[ ! -e "/$module" ] || fail "removing the package left /$module"
