@@ -4,7 +4,8 @@
 # window manager (openbox) in the desktop's default Qt style, and the screen
 # is grabbed (xwd) around the window and its frame.
 #   scripts/screenshot-linux.sh [QUORVEL]
-# QUORVEL needs verbsmith beside it. Without QUORVEL it builds both into
+# QUORVEL needs verbsmith beside it, and its build's toolkit module (which
+# draws the window) under ../lib/. Without QUORVEL it builds both into
 # build-shot/ (no tests).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,13 @@ trap 'rm -rf "$work"' EXIT
 # user's, a meta tag.
 mkdir "$work/prog" "$work/home"
 cp "$program" "$(dirname "$program")/verbsmith" "$work/prog/"
+# The toolkit module where it lies from the program's folder.
+bin=$(dirname "$program")
+module=$(find "$bin/../lib" -name quorvel-qt.so 2>/dev/null | head -n 1)
+[ -n "$module" ] || { echo "screenshot-linux: no toolkit module under $bin/../lib" >&2; exit 1; }
+placed="$work/prog/$(realpath --relative-to="$bin" "$module")"
+mkdir -p "$(dirname "$placed")"
+cp "$module" "$placed"
 printf '[Options]\nColors=1\nDefaultFont=0\nFont=Arial\n' > "$work/prog/quorvel.Ini"
 printf '<meta name="author" content="Ann">\r\n' > "$work/prog/MetaTags.txt"
 
