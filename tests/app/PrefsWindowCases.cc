@@ -69,13 +69,7 @@ TEST_P(PrefsWindowCases, OkStoresWhatTheControlsHold) {
   w->View().SetColor(C::ccboBack, 0xC0C0C0);
   w->View().SetText(C::memMeta, u"x\ny");
   w->Logic().OkClicked();
-  const std::pair<const char*, const char*> expected[] = {
-      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
-      {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
-      {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
-      {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
-      {"Background", "#CCCCCC"}};
-  for (auto [key, value] : expected) EXPECT_EQ(w->IniValue(key), value) << key;
+  for (auto [key, value] : kChangedOptionsSaved) EXPECT_EQ(w->IniValue(key), value) << key;
   EXPECT_EQ(ReadBytes(w->Meta()), "x\r\ny\r\n");
   EXPECT_TRUE(AppConfig->Preformat);
   EXPECT_EQ(AppConfig->TemplateFileName, u"/t/page.htm");

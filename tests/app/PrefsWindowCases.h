@@ -61,3 +61,12 @@ inline constexpr TFirstRunColor kFirstRunColors[] = {{TPrefsControl::ccboBack, "
                                                      {TPrefsControl::ccboLinks, "Links", 0xFF0000, u"#0000FF"},
                                                      {TPrefsControl::ccboActive, "Active", 0x0000FF, u"#FF0000"},
                                                      {TPrefsControl::ccboVisited, "Visited", 0x800080, u"#663399"}};
+
+// The settings OK writes after every check box is turned over, paragraphs,
+// H1, a macro, a template file and a silver background were chosen.
+inline constexpr std::pair<const char*, const char*> kChangedOptionsSaved[] = {
+    {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
+    {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
+    {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
+    {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
+    {"Background", "#CCCCCC"}};

@@ -207,13 +207,7 @@ TEST(Prefs, OkStoresWhatTheUserSetInTheWidgets) {
   p.C<TFileNameEdit>("edtTemplateFileName")->SetFileName("/t/page.htm");
   p.PickPalette("ccboBack", "#C0C0C0");
   p.Ok();
-  const std::pair<const char*, const char*> expected[] = {
-      {"ConfirmFilename", "1"}, {"QuorvelHyperlink", "0"},       {"Preformat", "1"},
-      {"UpperCaseTags", "0"},   {"LinksInNewWindow", "1"},       {"Colors", "1"},
-      {"DefaultFont", "0"},     {"FirstLineTitle", "0"},         {"Format", "1"},
-      {"TitleSize", "H1"},      {"ConversionMacro", "%%BODY%%"}, {"TemplateFileName", "/t/page.htm"},
-      {"Background", "#CCCCCC"}};
-  for (auto [key, value] : expected) EXPECT_EQ(p.IniValue(key), value) << key;
+  for (auto [key, value] : kChangedOptionsSaved) EXPECT_EQ(p.IniValue(key), value) << key;
   EXPECT_TRUE(AppConfig->Preformat);
   EXPECT_EQ(AppConfig->TemplateFileName, u"/t/page.htm");
 }
