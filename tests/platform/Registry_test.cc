@@ -13,6 +13,7 @@
 #include "platform/DataHome.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempDir.h"
+#include "tests/platform/RegistryCases.h"
 
 namespace {
 
@@ -22,24 +23,6 @@ using namespace std::string_literals;
 ino_t InodeOf(const fs::path& file) {
   struct stat st;
   return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERegistryError& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
 }
 
 class RegistryTest : public ::testing::Test {

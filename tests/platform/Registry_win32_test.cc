@@ -11,28 +11,11 @@
 #include "common/Errors.h"
 #include "platform/Registry.h"
 #include "tests/RegistrySandbox.h"
+#include "tests/platform/RegistryCases.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ERegistryError& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
