@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -132,27 +133,29 @@ std::u16string ExpandFileName(const std::u16string& fileName) {
   return dir + fileName;
 }
 
-std::string ReadFileBytes(const std::u16string& fileName) {
-  const std::string path = ToUtf8(fileName);
+TFileSource::TFileSource(const std::u16string& fileName) : Name_(fileName) {
+  const auto fail = [&](auto why) { throw FileOpenError(ToUtf8(ExpandFileName(Name_)), why); };
   // Opening without blocking keeps a FIFO with no writer from holding the
   // program; only regular files are read, so neither a pipe nor a device
   // such as /dev/zero can hang a run or grow a buffer without bound.
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.fd < 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
+  FileDescriptor file{::open(ToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) fail(errno);
   struct stat st;
-  if (::fstat(file.fd, &st) != 0) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
-  if (S_ISDIR(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), EISDIR);
-  if (!S_ISREG(st.st_mode)) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), "Not a regular file");
-  // The size is a hint only: a growing file reads on to its end.
-  const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-  auto readSome = [&](char* into, size_t room) {
-    for (;;) {
-      const ssize_t n = ::read(file.fd, into, room);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(fileName)), errno);
-    }
-  };
-  return ReadWhole(expected, readSome);
+  if (::fstat(file.fd, &st) != 0) fail(errno);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) fail("Not a regular file");
+  Size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  Handle_ = std::exchange(file.fd, -1);
+}
+
+TFileSource::~TFileSource() { ::close(static_cast<int>(Handle_)); }
+
+size_t TFileSource::Read(char* into, size_t room) {
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(Handle_), into, room);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(Name_)), errno);
+  }
 }
 
 TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink atLink) : Given_(fileName) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "common/Errors.h"
 #include "common/LargeBuffer.h"
@@ -144,7 +145,7 @@ bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followL
   return true;
 }
 
-std::string ReadFileBytes(const std::u16string& fileName) {
+TFileSource::TFileSource(const std::u16string& fileName) : Name_(fileName) {
   const auto shown = [&] { return ToUtf8(ExpandFileName(fileName)); };
   const DWORD attributes = AttributesOf(fileName);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -157,15 +158,18 @@ std::string ReadFileBytes(const std::u16string& fileName) {
   if (::GetFileType(file.h) != FILE_TYPE_DISK) throw FileOpenError(shown(), "Not a regular file");
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.h, &size)) throw FileOpenError(shown(), LastErrorMessage().c_str());
-  // The size is a hint only: a growing file reads on to its end.
-  const size_t expected = size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
-  auto readSome = [&](char* into, size_t room) {
-    DWORD n = 0;
-    const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
-    if (!::ReadFile(file.h, into, ask, &n, nullptr)) throw FileOpenError(shown(), LastErrorMessage().c_str());
-    return static_cast<size_t>(n);
-  };
-  return ReadWhole(expected, readSome);
+  Size_ = size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
+  Handle_ = reinterpret_cast<intptr_t>(std::exchange(file.h, INVALID_HANDLE_VALUE));
+}
+
+TFileSource::~TFileSource() { ::CloseHandle(reinterpret_cast<HANDLE>(Handle_)); }
+
+size_t TFileSource::Read(char* into, size_t room) {
+  DWORD n = 0;
+  const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
+  if (!::ReadFile(reinterpret_cast<HANDLE>(Handle_), into, ask, &n, nullptr))
+    throw FileOpenError(ToUtf8(ExpandFileName(Name_)), LastErrorMessage().c_str());
+  return static_cast<size_t>(n);
 }
 
 // A rename replaces a link at the name itself on Windows, so a link is never

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <random>
 
 #include "common/LargeBuffer.h"
@@ -60,6 +61,18 @@ std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)
   }
   bytes.resize(used);
   return bytes;
+}
+
+std::string ReadFileBytes(const std::u16string& fileName) {
+  TFileSource file(fileName);
+  return ReadWhole(file.SizeHint(), [&file](char* into, size_t room) { return file.Read(into, room); });
+}
+
+size_t TMemorySource::Read(char* into, size_t room) {
+  const size_t n = std::min(room, Bytes_.size());
+  std::memcpy(into, Bytes_.data(), n);
+  Bytes_.remove_prefix(n);
+  return n;
 }
 
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {

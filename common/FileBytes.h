@@ -8,6 +8,45 @@
 #include <string>
 #include <string_view>
 
+// Bytes read in order from their start to their end, a piece at a time.
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // About how many bytes there are in all: a hint, as a file may grow.
+  virtual size_t SizeHint() const = 0;
+  // Reads up to room bytes into into; 0 at the end.
+  virtual size_t Read(char* into, size_t room) = 0;
+};
+
+// A regular file (links followed) opened for reading. Raises EFileOpenError
+// with the full path when it cannot be opened or read, also for a folder, a
+// pipe or a device, which are never read.
+class TFileSource final : public TByteSource {
+ public:
+  explicit TFileSource(const std::u16string& fileName);
+  ~TFileSource() override;
+  TFileSource(const TFileSource&) = delete;
+  TFileSource& operator=(const TFileSource&) = delete;
+  size_t SizeHint() const override { return Size_; }
+  size_t Read(char* into, size_t room) override;
+
+ private:
+  std::u16string Name_;
+  intptr_t Handle_;  // the system's handle of the open file
+  size_t Size_ = 0;
+};
+
+// Bytes already in memory, read as a source.
+class TMemorySource final : public TByteSource {
+ public:
+  explicit TMemorySource(std::string_view bytes) : Bytes_(bytes) {}
+  size_t SizeHint() const override { return Bytes_.size(); }
+  size_t Read(char* into, size_t room) override;
+
+ private:
+  std::string_view Bytes_;
+};
+
 // The whole content of a regular file (links followed). Raises EFileOpenError
 // with the full path, also for a folder, a pipe or a device, which are never read.
 std::string ReadFileBytes(const std::u16string& fileName);

@@ -54,8 +54,8 @@ size_t FindByte(std::string_view bytes, size_t from, char c) { return FindByte(b
 
 }  // namespace
 
-TTextFileLines::TTextFileLines(std::string_view bytes, TPart, bool expandTabs)
-    : Mode_(TMode::Bytes), ExpandTabs_(expandTabs), Bytes_(bytes) {
+TTextFileLines::TTextFileLines(std::string_view bytes, TPart, bool expandTabs, size_t firstColumn)
+    : Mode_(TMode::Bytes), ExpandTabs_(expandTabs), Bytes_(bytes), FirstColumn_(firstColumn) {
   StartSearches();
 }
 
@@ -70,11 +70,11 @@ void TTextFileLines::StartSearches() {
   NextControl_ = FindControlByte(Bytes_, 0, bound);
 }
 
-void TTextFileLines::Settle(std::u16string& buffer) {
+void TTextFileLines::Settle(std::u16string& buffer, size_t column) {
   ControlsToSpaces(buffer);
   if (!ExpandTabs_ || FindFirstOf<u'\t'>(buffer) == buffer.size()) return;
   Spaced_.clear();
-  AppendTabsExpanded(Spaced_, buffer);
+  AppendTabsExpanded(Spaced_, buffer, column);
   buffer.swap(Spaced_);
 }
 
@@ -118,7 +118,7 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   AppendDefaultCodePage(buffer, bytes);
   // A control byte is that control unit; most lines hold none.
   if (NextControl_ < Pos_) NextControl_ = FindControlByte(Bytes_, Pos_, Bytes_.size());
-  if (NextControl_ < stop) Settle(buffer);
+  if (NextControl_ < stop) Settle(buffer, Pos_ == 0 ? FirstColumn_ : 0);
   line = buffer;
   Pos_ = stop;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;

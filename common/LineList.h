@@ -56,9 +56,10 @@ class TTextFileLines {
  public:
   explicit TTextFileLines(std::string_view bytes, bool expandTabs = false);
   // The lines of a part of the text that is decoded line by line: bytes from
-  // Text(), starting at a line's start. No mark is looked for.
+  // Text(), starting at a line's start or, where firstColumn tells the column
+  // its tabs count from, inside its first line. No mark is looked for.
   struct TPart {};
-  TTextFileLines(std::string_view bytes, TPart, bool expandTabs = false);
+  TTextFileLines(std::string_view bytes, TPart, bool expandTabs = false, size_t firstColumn = 0);
   TTextFileLines(const TTextFileLines&) = delete;
   TTextFileLines& operator=(const TTextFileLines&) = delete;
   bool Next(std::u16string_view& line);
@@ -73,11 +74,12 @@ class TTextFileLines {
   enum class TMode { Units, Bytes };
   void StartSearches();
   // Makes the line in buffer what it becomes: controls spaces, tabs spaced.
-  void Settle(std::u16string& buffer);
+  void Settle(std::u16string& buffer, size_t column);
   TMode Mode_ = TMode::Units;
   bool ExpandTabs_ = false;
   std::string_view Bytes_;
   size_t Pos_ = 0;
+  size_t FirstColumn_ = 0;
   // The next CR, LF and control byte (tab and NUL among them) at or after Pos_.
   size_t NextCr_ = 0, NextLf_ = 0, NextControl_ = 0;
   std::u16string Units_;  // the whole text, for the UTF-16 forms

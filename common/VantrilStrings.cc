@@ -270,6 +270,10 @@ void ControlsToSpaces(std::u16string& S) {
 
 void AppendTabsExpanded(std::u16string& out, std::u16string_view line) {
   size_t column = 0;
+  AppendTabsExpanded(out, line, column);
+}
+
+void AppendTabsExpanded(std::u16string& out, std::u16string_view line, size_t& column) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char16_t c = line[i];
     if (c == u'\t') {

@@ -55,6 +55,10 @@ void ControlsToSpaces(std::u16string& S);
 // that is a multiple of eight. Columns count the line's characters from 0,
 // a surrogate pair as one.
 void AppendTabsExpanded(std::u16string& out, std::u16string_view line);
+// The same for a part of a line that starts at column (counted from 0, every
+// character one column, a tab to the next multiple of 8), which it leaves at
+// the column after the part.
+void AppendTabsExpanded(std::u16string& out, std::u16string_view line, size_t& column);
 std::u16string ExpandTabs(std::u16string_view line);
 
 // The text with each line break (CR LF, a lone CR or a lone LF) as one LF,

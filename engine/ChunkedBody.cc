@@ -1,12 +1,12 @@
 #include "engine/ChunkedBody.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
-#include <system_error>
+#include <cstring>
+#include <utility>
 
-#include "common/Processors.h"
-#include "common/WorkerPool.h"
+#include "common/OrderedWork.h"
+#include "common/TextEncoding.h"
+#include "common/VantrilStrings.h"
 
 TChunking& Chunking() {
   static TChunking chunking;
@@ -15,119 +15,158 @@ TChunking& Chunking() {
 
 unsigned ChunkWorkers(const TChunking& chunking, size_t size) {
   if (size < chunking.MinTextBytes) return 1;
-  const unsigned workers = chunking.Workers ? chunking.Workers : std::min(UsableProcessors(), TChunking::kMaxWorkers);
-  return std::max(workers, 1u);
+  return std::max(chunking.Workers ? chunking.Workers : DefaultWorkers(), 1u);
 }
 
 namespace {
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+constexpr size_t kNone = std::string_view::npos;
 
-// The first line start at or after from (text.size() when there is none):
-// from itself when a line ends right before it, else the position after the
-// next line's break, CR LF taken as one.
-size_t NextLineStart(std::string_view text, size_t from) {
-  if (from == 0) return 0;
-  size_t i = from - 1;
-  while (i < text.size() && !IsBreak(text[i])) ++i;
-  if (i == text.size()) return i;
-  if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-  return i + 1;
+// A byte that reads as a character above the space: every byte above 0x7F
+// does, and the reading makes every control and DEL a space.
+bool IsSolid(char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; }
+
+// The position of the last c in bytes at or after from and before to, or kNone.
+size_t FindLast(std::string_view bytes, size_t from, size_t to, char c) {
+  if (to <= from) return kNone;
+#if defined(__GLIBC__)
+  const void* at = ::memrchr(bytes.data() + from, c, to - from);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : kNone;
+#else
+  for (size_t i = to; i-- > from;)
+    if (bytes[i] == c) return i;
+  return kNone;
+#endif
+}
+
+// The position of the last CR or LF at or after from and before to, or kNone.
+size_t FindLastBreak(std::string_view bytes, size_t from, size_t to) {
+  const size_t lf = FindLast(bytes, from, to, '\n');
+  const size_t cr = FindLast(bytes, lf == kNone ? from : lf + 1, to, '\r');
+  return cr != kNone ? cr : lf;
 }
 
 }  // namespace
 
-std::vector<size_t> ChunkStarts(std::string_view text, size_t chunkBytes) {
-  std::vector<size_t> starts;
-  chunkBytes = std::max<size_t>(chunkBytes, 1);
-  size_t previous = 0;
-  while (text.size() - previous > chunkBytes) {
-    size_t at = NextLineStart(text, previous + chunkBytes);
-    // A line is blank exactly when its bytes are all spaces, controls or DEL
-    // (which the reading makes a space): every byte above 0x7F decodes to a
-    // character above the space. Blank lines are passed over, so that the
-    // rule that looks one line ahead never needs the next chunk's blank line.
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; };
-    for (;;) {
-      size_t end = at;
-      while (end < text.size() && !IsBreak(text[end]) && blank(text[end])) ++end;
-      if (end == text.size()) at = end;  // blank to the end: no chunk starts in it
-      if (at == text.size() || !IsBreak(text[end])) break;
-      at = NextLineStart(text, end + 1);
-    }
-    if (at >= text.size()) break;
-    starts.push_back(at);
-    previous = at;
+TChunkEnd FindChunkEnd(std::string_view bytes, size_t from, bool lookahead) {
+  const size_t n = bytes.size();
+  // The line starts, the last first; lineEnd is where the line after the
+  // break found ends (its own break, or the end of the bytes).
+  for (size_t lineEnd = n, p; (p = FindLastBreak(bytes, from, lineEnd)) != kNone; lineEnd = p) {
+    const size_t s = p + 1;
+    if (s == n || (bytes[p] == '\r' && bytes[s] == '\n')) continue;
+    if (!lookahead) return {s, false};
+    // A line that is blank as far as the bytes go may be blank to its end.
+    if (std::any_of(bytes.begin() + static_cast<ptrdiff_t>(s), bytes.begin() + static_cast<ptrdiff_t>(lineEnd),
+                    IsSolid))
+      return {s, false};
   }
-  return starts;
+  for (size_t to = n - (n > 0), q; (q = FindLast(bytes, std::max<size_t>(from, 1), to, ' ')) != kNone; to = q) {
+    if (IsSolid(bytes[q - 1]) && IsSolid(bytes[q + 1])) return {q + 1, true};
+  }
+  return {};
 }
 
-namespace {
+TChunkReader::TChunkReader(TByteSource& source, size_t chunkBytes, bool lookahead, bool expandTabs)
+    : Source_(source), ChunkBytes_(std::max<size_t>(chunkBytes, 1)), Lookahead_(lookahead), ExpandTabs_(expandTabs) {}
 
-// One chunk's piece, rendered on a pool thread or by the writer while it waits.
-class TChunkTask final : public TPoolTask {
- public:
-  const TRenderChunk* Render = nullptr;
-  std::string_view Chunk;
-  bool Last = false;
-  std::u16string Piece;
-  std::exception_ptr Error;
+void TChunkReader::Reserve(TChunk& chunk, size_t size) {
+  if (chunk.Capacity_ >= size) return;
+  const size_t capacity = std::max(size, chunk.Capacity_ + chunk.Capacity_ / 2);
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (chunk.Size_) std::memcpy(data.get(), chunk.Data_.get(), chunk.Size_);
+  chunk.Data_ = std::move(data);
+  chunk.Capacity_ = capacity;
+}
 
-  void Run() override {
-    try {
-      (*Render)(Chunk, Last, Piece);
-    } catch (...) {
-      Error = std::current_exception();
+void TChunkReader::Fill(TChunk& chunk, size_t size) {
+  if (Ended_ || chunk.Size_ >= size) return;
+  // A small text needs no more room than itself (and one byte to find its end).
+  Reserve(chunk, std::min(size, chunk.Size_ + Source_.SizeHint() + 1));
+  while (chunk.Size_ < size) {
+    if (chunk.Size_ == chunk.Capacity_) Reserve(chunk, size);
+    const size_t n = Source_.Read(chunk.Data_.get() + chunk.Size_, chunk.Capacity_ - chunk.Size_);
+    if (n == 0) {
+      Ended_ = true;
+      return;
     }
+    chunk.Size_ += n;
   }
-};
+}
 
-}  // namespace
+std::string_view TChunkReader::Start(size_t size) {
+  Fill(Carry_, size);
+  return Carry_.Bytes();
+}
 
-void RenderChunks(std::string_view text, const std::vector<size_t>& starts, unsigned workers,
-                  const TRenderChunk& render, const TWritePiece& write) {
-  const size_t count = starts.size() + 1;
-  auto chunk = [&](size_t i) {
-    const size_t from = i ? starts[i - 1] : 0, to = i < starts.size() ? starts[i] : text.size();
-    return text.substr(from, to - from);
-  };
-  if (workers > count) workers = static_cast<unsigned>(count);
-  auto inOnePiece = [&] {
-    std::u16string piece;
-    for (size_t i = 0; i < count; ++i) {
-      piece.clear();
-      render(chunk(i), i + 1 == count, piece);
-      write(piece);
+std::string TChunkReader::ReadWhole() {
+  std::string bytes(Carry_.Bytes());
+  Carry_.Size_ = 0;
+  if (!Ended_)
+    bytes += ::ReadWhole(Source_.SizeHint() > bytes.size() ? Source_.SizeHint() - bytes.size() : 0,
+                         [this](char* into, size_t room) { return Source_.Read(into, room); });
+  Ended_ = true;
+  return bytes;
+}
+
+size_t TChunkReader::ColumnAfter(std::string_view bytes, size_t column) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c != '\t' && static_cast<signed char>(c) >= 0; }))
+    return column + bytes.size();
+  std::u16string line;
+  AppendDefaultCodePage(line, bytes);
+  ControlsToSpaces(line);
+  Scratch_.clear();
+  AppendTabsExpanded(Scratch_, line, column);
+  return column;
+}
+
+bool TChunkReader::Next(TChunk& chunk, bool wholeFirstLine) {
+  // The bytes read past the last cut begin the chunk.
+  chunk.Size_ = 0;
+  Reserve(chunk, Carry_.Size_);
+  if (Carry_.Size_) std::memcpy(chunk.Data_.get(), Carry_.Data_.get(), Carry_.Size_);
+  chunk.Size_ = std::exchange(Carry_.Size_, 0);
+  chunk.StartsInLine = CarryInLine_;
+  chunk.StartColumn = CarryInLine_ ? CarryColumn_ : 0;
+  size_t from = 0, want = ChunkBytes_;
+  TChunkEnd end;
+  for (;;) {
+    Fill(chunk, want);
+    const std::string_view bytes = chunk.Bytes();
+    if (Ended_ && bytes.size() <= want) {
+      if (bytes.empty()) return false;
+      chunk.Last = true;
+      chunk.EndsInLine = CarryInLine_ = false;
+      return true;
     }
-  };
-  if (workers <= 1) return inOnePiece();
-
-  // Chunk i is rendered into task i % ring, queued again only once the
-  // writer is done with chunk i - ring: no more than ring pieces are held,
-  // and each task's buffer is reused. The tasks outlive the pool, which
-  // leaves those not started alone when an error ends the call.
-  const size_t ring = 2 * size_t{workers};
-  std::vector<TChunkTask> tasks(std::min(ring, count));
-  std::unique_ptr<TWorkerPool> pool;
-  try {
-    pool = std::make_unique<TWorkerPool>(workers - 1);  // the writer renders too while it waits
-  } catch (const std::system_error&) {
-    return inOnePiece();  // no thread to be had
+    // The cut is looked for in the first want bytes, which may be fewer
+    // than those read ahead.
+    const std::string_view window = bytes.substr(0, want);
+    if (wholeFirstLine) {
+      const size_t lf = window.find('\n', from), cr = window.find('\r', from);
+      if (std::min(lf, cr) != kNone) {
+        from = std::min(lf, cr);
+        wholeFirstLine = false;
+      }
+    }
+    if (!wholeFirstLine && (end = FindChunkEnd(window, from, Lookahead_)).At) break;
+    // No cut yet: look further, only where a cut can be now.
+    from = std::max(from, window.size() - std::min<size_t>(window.size(), 2));
+    want = window.size() + ChunkBytes_;
   }
-  auto queue = [&](size_t i) {
-    TChunkTask& task = tasks[i % ring];
-    task.Render = &render;
-    task.Chunk = chunk(i);
-    task.Last = i + 1 == count;
-    task.Piece.clear();
-    pool->Add(task);
-  };
-  for (size_t i = 0; i < tasks.size(); ++i) queue(i);
-  for (size_t i = 0; i < count; ++i) {
-    TChunkTask& task = tasks[i % ring];
-    pool->Wait(task);
-    if (task.Error) std::rethrow_exception(task.Error);
-    write(task.Piece);
-    if (i + ring < count) queue(i + ring);
+  const std::string_view bytes = chunk.Bytes();
+  Reserve(Carry_, bytes.size() - end.At);
+  std::memcpy(Carry_.Data_.get(), bytes.data() + end.At, bytes.size() - end.At);
+  Carry_.Size_ = bytes.size() - end.At;
+  chunk.Size_ = end.At;
+  chunk.Last = false;
+  chunk.EndsInLine = CarryInLine_ = end.InsideLine;
+  if (end.InsideLine && ExpandTabs_) {
+    // The column of the cut, counted from the start of its line.
+    const size_t lineBreak = FindLastBreak(bytes, 0, end.At);
+    CarryColumn_ = lineBreak != kNone
+                       ? ColumnAfter(bytes.substr(lineBreak + 1, end.At - lineBreak - 1), 0)
+                       : ColumnAfter(bytes.substr(0, end.At), chunk.StartsInLine ? chunk.StartColumn : 0);
   }
+  return true;
 }

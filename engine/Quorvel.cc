@@ -6,6 +6,7 @@
 #include "common/FileBytes.h"
 #include "common/LargeBuffer.h"
 #include "common/LineList.h"
+#include "common/OrderedWork.h"
 #include "common/TextEncoding.h"
 #include "common/TextScan.h"
 #include "common/VantrilFile.h"
@@ -145,30 +146,46 @@ class TPageFile {
   TPage Page_;
 };
 
+// The chunks of a text after the one at hand, read as the page is written.
+struct TRestOfText {
+  TChunkReader& Reader;
+  unsigned Workers;  // 1: on the calling thread, into the page itself
+};
+
 // The text lines of the page with one line of lookahead; each line comes
 // with its tabs made spaces and escaped, unless preformatted.
 class TBodyLines {
  public:
+  // The lines of a whole text.
   TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) { Advance(); }
-  // The lines of one chunk of a text decoded line by line (see ChunkStarts);
-  // followed when a line that is not blank comes after the chunk.
-  TBodyLines(std::string_view chunk, bool preformat, bool followed)
-      : Reader_(chunk, TTextFileLines::TPart{}, !preformat), Preformat_(preformat), Followed_(followed) {
+  // The lines of a text's first chunk, the chunks after it read from rest.
+  TBodyLines(const TChunk& first, bool preformat, TRestOfText& rest)
+      : Reader_(first.Bytes(), !preformat),
+        Preformat_(preformat),
+        Followed_(!first.Last),
+        Continues_(first.EndsInLine),
+        Rest_(&rest) {
+    Advance();
+  }
+  // The lines of a later chunk.
+  TBodyLines(const TChunk& chunk, bool preformat)
+      : Reader_(chunk.Bytes(), TTextFileLines::TPart{}, !preformat, chunk.StartColumn),
+        Preformat_(preformat),
+        Followed_(!chunk.Last),
+        Continues_(chunk.EndsInLine) {
     Advance();
   }
   bool Preformat() const { return Preformat_; }
   bool More() const { return HasNext_; }
   // True when a line comes after the one taken last, here or after the chunk.
   bool Followed() const { return HasNext_ || Followed_; }
+  // True when the line taken last goes on in the next chunk: its end is not
+  // here.
+  bool LineContinues() const { return !HasNext_ && Continues_; }
   // True when the next line is here and blank.
   bool NextIsBlank() const { return HasNext_ && IsBlankLine(Next_); }
-  // The bytes of the lines not taken yet, from the next one on; empty when
-  // the text is not decoded line by line.
-  std::string_view RestBytes() const {
-    return HasNext_ && Reader_.ByLine() ? Reader_.Text().substr(NextStart_) : std::string_view();
-  }
-  // Drops the lines not taken yet, once they are rendered by other means.
-  void Skip() { HasNext_ = false; }
+  // The chunks after this one; null for a whole text.
+  TRestOfText* Rest() const { return Rest_; }
   std::u16string_view Take() {
     if (Preformat_) {
       Current_.assign(Next_);
@@ -192,16 +209,14 @@ class TBodyLines {
   }
 
  private:
-  void Advance() {
-    NextStart_ = Reader_.Offset();
-    HasNext_ = Reader_.Next(Next_);
-  }
+  void Advance() { HasNext_ = Reader_.Next(Next_); }
 
   TTextFileLines Reader_;
   bool Preformat_;
   bool Followed_ = false;
+  bool Continues_ = false;
+  TRestOfText* Rest_ = nullptr;
   bool HasNext_ = false;
-  size_t NextStart_ = 0;
   std::u16string_view Next_;
   std::u16string Current_;
 };
@@ -307,6 +322,7 @@ void AppendTextLine(const TPageStyle& style, std::u16string_view line, TBodyLine
                     std::u16string& scratch) {
   std::u16string& out = page.Text();
   AppendNbspLinked(out, line, style.Links, scratch);
+  if (lines.LineContinues()) return;
   if (style.LineBreaks) {
     out.append(style.LineEnd);
     page.EndLine();
@@ -320,31 +336,39 @@ void AppendTextLine(const TPageStyle& style, std::u16string_view line, TBodyLine
   }
 }
 
-// Calls renderLines(lines, page) for the lines not taken yet. Those of a
-// large text decoded line by line go in chunks to several threads, each
-// chunk's lines into a piece of their own, and the pieces into the page in
-// order: the chunks start at lines that are not blank, so that what ends a
-// chunk's last line is what it would be with the whole text.
+// Calls renderLines(lines, page) for the lines not taken yet, then for the
+// lines of each chunk after them. With several workers the chunks are
+// rendered on as many threads, each into a piece of its own, and the pieces
+// go into the page in order; the chunks are cut where a line's end never
+// depends on the next chunk (see FindChunkEnd).
 template <typename RenderLines>
 void AppendLines(TBodyLines& lines, TPage& page, const RenderLines& renderLines) {
-  const std::string_view rest = lines.RestBytes();
-  const TChunking chunking = Chunking();
-  const unsigned workers = ChunkWorkers(chunking, rest.size());
-  const std::vector<size_t> starts = workers > 1 ? ChunkStarts(rest, chunking.ChunkBytes) : std::vector<size_t>();
-  if (starts.empty()) {
-    renderLines(lines, page);
+  renderLines(lines, page);
+  TRestOfText* rest = lines.Rest();
+  if (!rest) return;
+  const bool preformat = lines.Preformat();
+  if (rest->Workers <= 1) {
+    for (TChunk chunk; rest->Reader.Next(chunk);) {
+      TBodyLines chunkLines(chunk, preformat);
+      renderLines(chunkLines, page);
+    }
     return;
   }
-  const bool preformat = lines.Preformat();
-  RenderChunks(
-      rest, starts, workers,
-      [&renderLines, preformat](std::string_view chunk, bool last, std::u16string& out) {
-        TBodyLines chunkLines(chunk, preformat, !last);
-        TPage piece(out);
-        renderLines(chunkLines, piece);
-      },
-      [&page](std::u16string_view piece) { page.Append(piece); });
-  lines.Skip();
+  struct TSlot {
+    TChunk Chunk;
+    std::u16string Piece;
+  };
+  std::vector<TSlot> slots(size_t{2} * rest->Workers);
+  RunInOrder(rest->Workers, slots.size(),
+             TOrderedSteps{[&](size_t i) { return rest->Reader.Next(slots[i].Chunk); },
+                           [&](size_t i) {
+                             TSlot& slot = slots[i];
+                             slot.Piece.clear();
+                             TBodyLines chunkLines(slot.Chunk, preformat);
+                             TPage piece(slot.Piece);
+                             renderLines(chunkLines, piece);
+                           },
+                           [&](size_t i) { page.Append(slots[i].Piece); }});
 }
 
 // Appends the text's lines as the page shows them, without frame, font or
@@ -358,7 +382,13 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
     else
       page.Line(style.LineBreaks ? first.FirstLine() : first.AsRead());
     AppendLines(lines, page, [](TBodyLines& rest, TPage& out) {
-      while (rest.More()) out.Line(rest.TakeRaw());
+      while (rest.More()) {
+        const std::u16string_view line = rest.TakeRaw();
+        if (rest.LineContinues())
+          out.Append(line);
+        else
+          out.Line(line);
+      }
     });
     page.Line(style.Tag(u"    </PRE>"));
     return;
@@ -458,41 +488,61 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, c
 
 }  // namespace
 
-std::unique_ptr<TFileReplacement> TQuorvel::WritePage(std::string bytes, const TPageTarget& target,
+std::unique_ptr<TFileReplacement> TQuorvel::WritePage(TByteSource& source, const TPageTarget& target,
                                                       bool passOverNonText, TPageOutcome* outcome) const {
   const TConfig& config = *AppConfig;
   const auto tell = [outcome](TPageOutcome what) {
     if (outcome) *outcome = what;
   };
-  if (passOverNonText && HoldsNoText(bytes)) {
+  const TChunking chunking = Chunking();
+  // Only paragraphs look at the line after a line, and only unformatted
+  // lines have their tabs made spaces.
+  const bool lookahead = !config.Preformat && config.Formatting != 0;
+  TChunkReader reader(source, chunking.ChunkBytes, lookahead, !config.Preformat);
+  const std::string_view start = reader.Start(kNoTextWindow);
+  if (passOverNonText && HoldsNoText(start)) {
     tell(TPageOutcome::NoText);
     return nullptr;
   }
-  // The lines are decoded one by one from the text's bytes, controls made spaces.
-  TBodyLines lines(bytes, config.Preformat);
-  if (!lines.More()) {
+  // The lines are decoded one by one from the text's bytes, controls made
+  // spaces, a chunk at a time; a UTF-16 text is decoded whole.
+  size_t mark = 0;
+  const TTextEncoding encoding = EncodingOfMark(start, mark);
+  std::string whole;
+  TChunk firstChunk;
+  TRestOfText rest{reader, ChunkWorkers(chunking, source.SizeHint())};
+  std::optional<TBodyLines> lines;
+  if (chunking.Whole || encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
+    whole = reader.ReadWhole();
+    lines.emplace(whole, config.Preformat);
+  } else {
+    reader.Next(firstChunk, true);
+    lines.emplace(firstChunk, config.Preformat, rest);
+  }
+  if (!lines->More()) {
     tell(TPageOutcome::NoLines);
     return nullptr;
   }
   tell(TPageOutcome::Written);
-  const TFirstLine first(lines);
+  const TFirstLine first(*lines);
   const TPageStyle style(config);
 
-  if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, first, lines);
+  if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, first, *lines);
   // The body is built whole before the template is read, and the text is let
   // go once every line of it is in the body.
   std::u16string body;
   TPage bodyPage(body);
   if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
-  AppendBody(config, style, first, lines, bodyPage);
-  bytes = std::string();
+  AppendBody(config, style, first, *lines, bodyPage);
+  whole = std::string();
   return WriteTemplatePage(target, config, style, std::move(body));
 }
 
 std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
                                                           const std::u16string& sHtmlFilename, bool passOverNonText,
                                                           TPageOutcome* outcome) const {
-  return WritePage(ReadFileBytes(sTextFilename), TPageTarget{sHtmlFilename, nullptr}, passOverNonText, outcome);
+  TFileSource text(sTextFilename);
+  return WritePage(text, TPageTarget{sHtmlFilename, nullptr}, passOverNonText, outcome);
 }
 
 TPageOutcome TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename,
@@ -506,14 +556,16 @@ TPageOutcome TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFile
 
 TPageOutcome TQuorvel::ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename) {
   TPageOutcome outcome = TPageOutcome::Written;
+  TMemorySource text(bytes);
   if (const std::unique_ptr<TFileReplacement> page =
-          WritePage(std::move(bytes), TPageTarget{sHtmlFilename, nullptr}, false, &outcome))
+          WritePage(text, TPageTarget{sHtmlFilename, nullptr}, false, &outcome))
     page->Commit();
   return outcome;
 }
 
 TPageOutcome TQuorvel::ConvertTextToSink(std::string bytes, TByteSink& sink) const {
   TPageOutcome outcome = TPageOutcome::Written;
-  WritePage(std::move(bytes), TPageTarget{{}, &sink}, false, &outcome);
+  TMemorySource text(bytes);
+  WritePage(text, TPageTarget{{}, &sink}, false, &outcome);
   return outcome;
 }

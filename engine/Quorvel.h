@@ -60,7 +60,7 @@ class TQuorvel {
   TPageOutcome ConvertTextToSink(std::string bytes, TByteSink& sink) const;
 
  private:
-  std::unique_ptr<TFileReplacement> WritePage(std::string bytes, const TPageTarget& target, bool passOverNonText,
+  std::unique_ptr<TFileReplacement> WritePage(TByteSource& text, const TPageTarget& target, bool passOverNonText,
                                               TPageOutcome* outcome) const;
 };
 

@@ -241,9 +241,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<std::string> frame = ConvertFile(s);
   FUZZ_CHECK(frame.has_value() == hasLines, about + (hasLines ? ": no page" : ": a page without lines"));
   FUZZ_CHECK(Convert(s, text) == frame, about + ": the page in memory differs from the page file");
-  // The same conversion with a chunk at nearly every line.
+  // The plain form: the text read whole and rendered in one piece.
+  Chunking() = TChunking{.Whole = true};
+  const std::optional<std::string> whole = Convert(s, text);
+  Chunking() = TChunking();
+  FUZZ_CHECK(whole == frame, about + ": the page read in chunks differs from the page of the whole text");
+  // The same conversion with a chunk at nearly every line, on the calling
+  // thread or on two.
   const size_t chunkBytes = size_t{1} + (more >> 3);
-  Chunking() = TChunking{0, chunkBytes, 2};
+  Chunking() = TChunking{0, chunkBytes, 1 + static_cast<unsigned>(chunkBytes % 2)};
   const std::optional<std::string> chunked = Convert(s, text);
   Chunking() = TChunking();
   FUZZ_CHECK(chunked == frame, about + ": chunked page\n" + Shown(Utf16Le(chunked.value_or(""))) + "\ninstead of\n" +

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,89 +21,44 @@ struct TChunkingScope {
 };
 
 TChunking Forced(size_t chunkBytes, unsigned workers) { return TChunking{0, chunkBytes, workers}; }
+// The text read whole and rendered in one piece.
+const TChunking kWhole{.Whole = true};
 
-TEST(ChunkStarts, CutAtTheStartOfALineThatIsNotBlank) {
+TEST(FindChunkEnd, CutsAtTheLastPlaceThatPartsNothing) {
   struct Case {
     const char* name;
-    std::string text;
-    size_t chunkBytes;
-    std::vector<size_t> starts;
+    std::string bytes;
+    size_t from;
+    bool lookahead;
+    TChunkEnd end;
   };
   const Case cases[] = {
-      {"every line", "a\nb\nc", 1, {2, 4}},
-      {"never between CR and LF", "a\r\nb\r\nc", 1, {3, 6}},
-      {"lone CRs", "a\rb\rc\r", 1, {2, 4}},
-      {"CR then LF-ended blank", "a\r\n\r\nb", 1, {5}},
-      {"blank lines passed over", "a\n\n \n\t\nb\n", 1, {7}},
-      {"a NUL line is blank", std::string("a\n\0\nb", 5), 1, {4}},
-      {"and so is a line of controls and DEL", "a\n\f\x7F\x01\nb", 1, {6}},
-      {"blank to the end", "a\n\n  \n", 1, {}},
-      {"no cut inside a long line", "abcdefgh", 2, {}},
-      {"inside a UTF-8 sequence", "\xC3\xA9\xC3\xA9\n\xE2\x82\xAC\n", 1, {5}},
-      {"a line of high bytes is not blank", "a\n\xA0\n", 1, {2}},
-      {"at least chunkBytes apart", "a\nb\nc\nd\ne\nf", 3, {4, 8}},
-      {"a final break adds no chunk", "a\nb\n", 1, {2}},
-      {"whole text in one chunk", "a\nb\nc", 5, {}},
+      {"the last line start", "a\nb\nc", 0, false, {4, false}},
+      {"never between CR and LF", "a\r\nb\r", 0, false, {3, false}},
+      {"a lone CR", "a\rb", 0, false, {2, false}},
+      {"not at the very end", "a\nb\n", 0, false, {2, false}},
+      {"after from only", "a\nb\nc", 3, false, {4, false}},
+      {"no place after from", "a\nb\nc", 4, false, {}},
+      {"blank lines may start a chunk without lookahead", "a\n\n \n", 0, false, {3, false}},
+      {"with lookahead, not a blank line", "a\nb\n\n \n\t\n", 0, true, {2, false}},
+      {"nor one blank as far as the bytes go", "a\nb\n  ", 0, true, {2, false}},
+      {"NUL, controls and DEL are blank", std::string("a\nb\n\0\f\x7F\n", 8), 0, true, {2, false}},
+      {"high bytes are not", "a\n\xA0\n", 0, true, {2, false}},
+      {"inside the last line after a single space", "ab cd", 0, false, {3, true}},
+      {"the last such space", "ab cd ef", 0, true, {6, true}},
+      {"not in a run of spaces", "ab  cd", 0, false, {}},
+      {"nor next to a tab or a control", "ab \tcd\t b", 0, false, {}},
+      {"nor at either end", " ab ", 0, false, {}},
+      {"a line start before a space", "ab cd\nef", 0, false, {6, false}},
+      {"a space when the line starts are blank", "a b\n\n  \n", 0, true, {2, true}},
+      {"UTF-8 around a space", "\xC3\xA9 \xE2\x82\xAC", 0, false, {3, true}},
+      {"nothing in a long word", "abcdefgh", 0, false, {}},
+      {"nothing in an empty chunk", "", 0, false, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ChunkStarts(c.text, c.chunkBytes), c.starts) << c.name;
-}
-
-// The chunks' pieces, each the chunk's bytes as units, joined in order.
-std::u16string Rendered(std::string_view text, const std::vector<size_t>& starts, unsigned workers,
-                        std::vector<char>* lasts = nullptr) {
-  std::u16string page;
-  RenderChunks(
-      text, starts, workers,
-      [lasts, &text](std::string_view chunk, bool last, std::u16string& out) {
-        for (char c : chunk) out.push_back(static_cast<char16_t>(c));
-        if (lasts) (*lasts)[static_cast<size_t>(chunk.data() - text.data())] = last;
-      },
-      [&page](std::u16string_view piece) { page.append(piece); });
-  return page;
-}
-
-TEST(RenderChunks, WritesThePiecesInOrder) {
-  std::string text;
-  std::vector<size_t> starts;
-  for (int k = 0; k < 200; ++k) {
-    if (k) starts.push_back(text.size());
-    text += std::to_string(k) + std::string(static_cast<size_t>(k % 17), 'x') + "\n";
-  }
-  const std::u16string expected(text.begin(), text.end());
-  for (unsigned workers : {1u, 2u, 3u, 8u}) {
-    std::vector<char> lasts(text.size());  // one byte each: set from several threads
-    EXPECT_EQ(Rendered(text, starts, workers, &lasts), expected) << workers << " workers";
-    EXPECT_TRUE(lasts[starts.back()]);
-    EXPECT_FALSE(lasts[0]);
-    EXPECT_FALSE(lasts[starts[100]]);
-  }
-  EXPECT_EQ(Rendered("abc", {}, 3), u"abc");
-}
-
-TEST(RenderChunks, AnErrorStopsTheWorkAndComesOut) {
-  const std::string text(100, 'a');
-  std::vector<size_t> starts;
-  for (size_t at = 1; at < text.size(); ++at) starts.push_back(at);
-  for (unsigned workers : {1u, 2u, 4u}) {
-    std::atomic<int> rendered = 0;
-    EXPECT_THROW(RenderChunks(
-                     text, starts, workers,
-                     [&](std::string_view chunk, bool, std::u16string& out) {
-                       if (chunk.data() - text.data() == 30) throw std::runtime_error("render");
-                       out.push_back(u'a');
-                       ++rendered;
-                     },
-                     [](std::u16string_view) {}),
-                 std::runtime_error);
-    EXPECT_LT(rendered, 60) << "the workers stop a few chunks after the error";
-    int written = 0;
-    EXPECT_THROW(RenderChunks(
-                     text, starts, workers, [](std::string_view, bool, std::u16string& out) { out.push_back(u'a'); },
-                     [&](std::u16string_view) {
-                       if (++written == 10) throw std::runtime_error("write");
-                     }),
-                 std::runtime_error);
-    EXPECT_EQ(written, 10);
+  for (const auto& c : cases) {
+    const TChunkEnd end = FindChunkEnd(c.bytes, c.from, c.lookahead);
+    EXPECT_EQ(end.At, c.end.At) << c.name;
+    EXPECT_EQ(end.InsideLine, c.end.InsideLine) << c.name;
   }
 }
 
@@ -151,9 +104,9 @@ class ChunkedConversion : public ConverterTest {
     std::string wholes[std::size(kEncodings)];
     for (size_t e = 0; e < std::size(kEncodings); ++e) {
       Settings(Mode_ + kEncodings[e]);
-      const std::string whole = wholes[e] = Page(text, Forced(1, 1));
+      const std::string whole = wholes[e] = Page(text, kWhole);
       for (size_t chunkBytes : {1, 2, 3, 7})
-        for (unsigned workers : {2u, 3u})
+        for (unsigned workers : {1u, 2u, 3u})
           ASSERT_EQ(Page(text, Forced(chunkBytes, workers)), whole)
               << about << ", " << kEncodings[e] << "chunks of " << chunkBytes << " bytes, " << workers << " workers";
     }
@@ -249,9 +202,9 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
     Mode(kModes[rng() % std::size(kModes)], kEncodings[n % 2]);
     std::string text;
     for (int k = static_cast<int>(rng() % 40); k > 0; --k) text += pieces[rng() % pieces.size()];
-    const std::string whole = Page(text, Forced(1, 1));
+    const std::string whole = Page(text, kWhole);
     const size_t chunkBytes = 1 + rng() % 6;
-    ASSERT_EQ(Page(text, Forced(chunkBytes, 2 + rng() % 3)), whole)
+    ASSERT_EQ(Page(text, Forced(chunkBytes, 1 + rng() % 4)), whole)
         << "text \"" << text << "\", chunks of " << chunkBytes;
   }
 }
