@@ -158,6 +158,20 @@ size_t TFileSource::Read(char* into, size_t room) {
   }
 }
 
+size_t TFileSource::ReadAt(uint64_t offset, char* into, size_t room) {
+  size_t done = 0;
+  while (done < room) {
+    const ssize_t n = ::pread(static_cast<int>(Handle_), into + done, room - done, static_cast<off_t>(offset + done));
+    if (n == 0) break;
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      throw FileOpenError(ToUtf8(ExpandFileName(Name_)), errno);
+    }
+  }
+  return done;
+}
+
 TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink atLink) : Given_(fileName) {
   Target_ = ToUtf8(fileName);
   // The entry at the name, and when it is a link what the link leads to.

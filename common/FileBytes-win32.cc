@@ -164,12 +164,31 @@ TFileSource::TFileSource(const std::u16string& fileName) : Name_(fileName) {
 
 TFileSource::~TFileSource() { ::CloseHandle(reinterpret_cast<HANDLE>(Handle_)); }
 
+// Every read names its offset, as a read at an offset moves the file's own
+// position too.
 size_t TFileSource::Read(char* into, size_t room) {
-  DWORD n = 0;
-  const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
-  if (!::ReadFile(reinterpret_cast<HANDLE>(Handle_), into, ask, &n, nullptr))
-    throw FileOpenError(ToUtf8(ExpandFileName(Name_)), LastErrorMessage().c_str());
-  return static_cast<size_t>(n);
+  const size_t n = ReadAt(Position_, into, room);
+  Position_ += n;
+  return n;
+}
+
+size_t TFileSource::ReadAt(uint64_t offset, char* into, size_t room) {
+  size_t done = 0;
+  while (done < room) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    DWORD n = 0;
+    const size_t left = room - done;
+    const DWORD ask = left > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(left);
+    if (!::ReadFile(reinterpret_cast<HANDLE>(Handle_), into + done, ask, &n, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      throw FileOpenError(ToUtf8(ExpandFileName(Name_)), LastErrorMessage().c_str());
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
 }
 
 // A rename replaces a link at the name itself on Windows, so a link is never

@@ -69,10 +69,27 @@ std::string ReadFileBytes(const std::u16string& fileName) {
 }
 
 size_t TMemorySource::Read(char* into, size_t room) {
-  const size_t n = std::min(room, Bytes_.size());
-  std::memcpy(into, Bytes_.data(), n);
-  Bytes_.remove_prefix(n);
+  const size_t n = ReadAt(Position_, into, room);
+  Position_ += n;
   return n;
+}
+
+size_t TMemorySource::ReadAt(uint64_t offset, char* into, size_t room) {
+  if (offset >= Bytes_.size()) return 0;
+  const size_t n = std::min<size_t>(room, Bytes_.size() - offset);
+  std::memcpy(into, Bytes_.data() + offset, n);
+  return n;
+}
+
+size_t TPartSource::Read(char* into, size_t room) {
+  const size_t n = ReadAt(Position_, into, room);
+  Position_ += n;
+  return n;
+}
+
+size_t TPartSource::ReadAt(uint64_t offset, char* into, size_t room) {
+  if (offset >= Length_) return 0;
+  return Whole_.ReadAt(Offset_ + offset, into, std::min<size_t>(room, Length_ - offset));
 }
 
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {

@@ -16,6 +16,9 @@ class TByteSource {
   virtual size_t SizeHint() const = 0;
   // Reads up to room bytes into into; 0 at the end.
   virtual size_t Read(char* into, size_t room) = 0;
+  // Reads up to room bytes from offset on again, whatever Read has read;
+  // fewer at the end.
+  virtual size_t ReadAt(uint64_t offset, char* into, size_t room) = 0;
 };
 
 // A regular file (links followed) opened for reading. Raises EFileOpenError
@@ -29,11 +32,13 @@ class TFileSource final : public TByteSource {
   TFileSource& operator=(const TFileSource&) = delete;
   size_t SizeHint() const override { return Size_; }
   size_t Read(char* into, size_t room) override;
+  size_t ReadAt(uint64_t offset, char* into, size_t room) override;
 
  private:
   std::u16string Name_;
   intptr_t Handle_;  // the system's handle of the open file
   size_t Size_ = 0;
+  uint64_t Position_ = 0;  // where Read goes on
 };
 
 // Bytes already in memory, read as a source.
@@ -42,9 +47,25 @@ class TMemorySource final : public TByteSource {
   explicit TMemorySource(std::string_view bytes) : Bytes_(bytes) {}
   size_t SizeHint() const override { return Bytes_.size(); }
   size_t Read(char* into, size_t room) override;
+  size_t ReadAt(uint64_t offset, char* into, size_t room) override;
 
  private:
   std::string_view Bytes_;
+  size_t Position_ = 0;
+};
+
+// A part of a source's bytes, read again: length bytes from offset on.
+class TPartSource final : public TByteSource {
+ public:
+  TPartSource(TByteSource& whole, uint64_t offset, size_t length) : Whole_(whole), Offset_(offset), Length_(length) {}
+  size_t SizeHint() const override { return Length_; }
+  size_t Read(char* into, size_t room) override;
+  size_t ReadAt(uint64_t offset, char* into, size_t room) override;
+
+ private:
+  TByteSource& Whole_;
+  uint64_t Offset_;
+  size_t Length_, Position_ = 0;
 };
 
 // The whole content of a regular file (links followed). Raises EFileOpenError

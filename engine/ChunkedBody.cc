@@ -109,6 +109,30 @@ std::string TChunkReader::ReadWhole() {
   return bytes;
 }
 
+size_t TChunkReader::SkipFirstLine(size_t from) {
+  size_t length = 0;
+  for (;;) {
+    std::string_view bytes = Carry_.Bytes();
+    const size_t at = std::min(bytes.find('\n', from), bytes.find('\r', from));
+    if (at == kNone) {
+      length += bytes.size() - from;
+      Carry_.Size_ = from = 0;
+      Fill(Carry_, ChunkBytes_);
+      if (Carry_.Size_ == 0) return length;
+      continue;
+    }
+    // A CR that ends the bytes read may be followed by its LF.
+    if (bytes[at] == '\r' && at + 1 == bytes.size()) {
+      Fill(Carry_, bytes.size() + 1);
+      bytes = Carry_.Bytes();
+    }
+    const size_t next = at + 1 + (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n');
+    std::memmove(Carry_.Data_.get(), bytes.data() + next, bytes.size() - next);
+    Carry_.Size_ = bytes.size() - next;
+    return length + at - from;
+  }
+}
+
 size_t TChunkReader::ColumnAfter(std::string_view bytes, size_t column) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c != '\t' && static_cast<signed char>(c) >= 0; }))
     return column + bytes.size();

@@ -16,11 +16,14 @@
 // start; tests set it to force tiny chunks on small texts.
 struct TChunking {
   size_t MinTextBytes = size_t{4} << 20;  // smaller texts are rendered on the calling thread alone
-  size_t ChunkBytes = size_t{512} << 10;  // how much is read for a chunk before it is cut
+  size_t ChunkBytes = size_t{128} << 10;  // how much is read for a chunk before it is cut
   unsigned Workers = 0;                   // 0: DefaultWorkers()
   // The text read whole and rendered in one piece: the plain form that the
   // chunked one is held against.
   bool Whole = false;
+  // A first line longer than this is not held, but read again in pieces
+  // each time the page shows it.
+  size_t FirstLineBytes = size_t{256} << 10;
 };
 TChunking& Chunking();
 
@@ -71,6 +74,10 @@ class TChunkReader {
   // The whole text from its start, for a text that is not read in chunks;
   // nothing may have been handed out.
   std::string ReadWhole();
+  // Reads on past the line that starts at offset from in the text's first
+  // bytes, keeping none of it, and returns its length: the next chunk
+  // begins with the line after it.
+  size_t SkipFirstLine(size_t from);
   // Reads the next chunk into chunk, whose buffer it reuses: about
   // chunkBytes, more when no cut comes sooner (a long line without single
   // spaces, or blank lines with lookahead), the rest of the text when the

@@ -158,21 +158,15 @@ class TBodyLines {
  public:
   // The lines of a whole text.
   TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) { Advance(); }
-  // The lines of a text's first chunk, the chunks after it read from rest.
-  TBodyLines(const TChunk& first, bool preformat, TRestOfText& rest)
-      : Reader_(first.Bytes(), !preformat),
-        Preformat_(preformat),
-        Followed_(!first.Last),
-        Continues_(first.EndsInLine),
-        Rest_(&rest) {
-    Advance();
-  }
-  // The lines of a later chunk.
-  TBodyLines(const TChunk& chunk, bool preformat)
-      : Reader_(chunk.Bytes(), TTextFileLines::TPart{}, !preformat, chunk.StartColumn),
+  // The lines of a chunk, the chunks after it read from rest when given. A
+  // chunk that begins the text may begin with a byte-order mark.
+  TBodyLines(const TChunk& chunk, bool preformat, TRestOfText* rest = nullptr, bool beginsText = false)
+      : Reader_(beginsText ? TTextFileLines(chunk.Bytes(), !preformat)
+                           : TTextFileLines(chunk.Bytes(), TTextFileLines::TPart{}, !preformat, chunk.StartColumn)),
         Preformat_(preformat),
         Followed_(!chunk.Last),
-        Continues_(chunk.EndsInLine) {
+        Continues_(chunk.EndsInLine),
+        Rest_(rest) {
     Advance();
   }
   bool Preformat() const { return Preformat_; }
@@ -221,22 +215,84 @@ class TBodyLines {
   std::u16string Current_;
 };
 
-// The first line of the text, taken before the others: AsRead as every body
-// line comes (escaped unless preformatted), FirstLine the same with runs of
-// spaces kept as "&nbsp;", as the title and the heading show it. The line
-// can be the whole text: it is copied only when it has spaces to keep.
+// Titles from this many units on are linked into the page in pieces.
+constexpr size_t kLongLine = size_t{1} << 16;
+
+// The first line of the text, taken before the others, in the forms the page
+// shows it in: as every body line comes (escaped unless preformatted), with
+// its runs of spaces kept as "&nbsp;" as the title shows it, and with its
+// addresses linked too as the heading shows it. A line that can be held is
+// copied only when it has spaces to keep; a longer one is read again from
+// the text in pieces each time it is written, so it is never held whole.
 class TFirstLine {
  public:
+  enum class TForm { AsRead, Spaced, Linked };
+
   explicit TFirstLine(TBodyLines& lines) {
     lines.TakeInto(AsRead_);
     if (HoldsSpacesToKeep(AsRead_)) Spaced_ = SpacesToNbsp(AsRead_);
   }
-  std::u16string_view AsRead() const { return AsRead_; }
-  std::u16string_view FirstLine() const { return Spaced_ ? std::u16string_view(*Spaced_) : AsRead(); }
+  // The line of length bytes from offset on in text.
+  TFirstLine(TByteSource& text, uint64_t offset, size_t length, bool preformat, size_t chunkBytes)
+      : Long_(TLong{&text, offset, length, preformat, chunkBytes}) {}
+
+  // Appends the line in form to the page's open line.
+  void AppendTo(TPage& page, TForm form, const TLinkStyle& links) const {
+    if (Long_) return AppendPieces(page, form, links);
+    const std::u16string_view line = form == TForm::AsRead ? std::u16string_view(AsRead_) : Spaced();
+    if (form != TForm::Linked) {
+      page.Append(line);
+    } else if (page.ToFile() && line.size() >= kLongLine) {
+      LinkUrlsInPieces(line, links, kLongLine, [&page](std::u16string_view piece) { page.Append(piece); });
+    } else {
+      AppendLinkUrls(page.Text(), line, links);
+    }
+  }
 
  private:
+  // Where a line too long to hold is read from.
+  struct TLong {
+    TByteSource* Text;
+    uint64_t Offset;
+    size_t Length;
+    bool Preformat;
+    size_t ChunkBytes;
+  };
+
+  std::u16string_view Spaced() const { return Spaced_ ? std::u16string_view(*Spaced_) : std::u16string_view(AsRead_); }
+
+  // The line read in chunks that part no address and no run of spaces (see
+  // FindChunkEnd), each chunk taken through the same steps as a held line.
+  void AppendPieces(TPage& page, TForm form, const TLinkStyle& links) const {
+    TPartSource line(*Long_->Text, Long_->Offset, Long_->Length);
+    TChunkReader reader(line, Long_->ChunkBytes, false, !Long_->Preformat);
+    std::u16string asRead, spaced;
+    for (TChunk chunk; reader.Next(chunk);) {
+      TTextFileLines lines(chunk.Bytes(), TTextFileLines::TPart{}, !Long_->Preformat, chunk.StartColumn);
+      std::u16string_view piece;
+      if (!lines.Next(piece)) continue;
+      if (!Long_->Preformat) {
+        asRead.clear();
+        AppendHtmlEncoded(asRead, piece);
+        piece = asRead;
+      }
+      if (form != TForm::AsRead && HoldsSpacesToKeep(piece)) {
+        spaced.clear();
+        AppendSpacesToNbsp(spaced, piece);
+        piece = spaced;
+      }
+      if (form == TForm::Linked) {
+        AppendLinkUrls(page.Text(), piece, links);
+        page.Flush();
+      } else {
+        page.Append(piece);
+      }
+    }
+  }
+
   std::u16string AsRead_;
   std::optional<std::u16string> Spaced_;
+  std::optional<TLong> Long_;
 };
 
 // The tags and fixed pieces of a page as the settings shape them, worked out
@@ -296,23 +352,16 @@ void AppendNbspLinked(std::u16string& out, std::u16string_view line, const TLink
   AppendLinkUrls(out, line, style);
 }
 
-// Titles from this many units on are linked into the page in pieces.
-constexpr size_t kLongLine = size_t{1} << 16;
-
 // Appends the heading that shows the title. It is written straight into the
 // page: it can hold the whole text when the text is one long line.
-void AppendHeading(const TPageStyle& style, std::u16string_view title, TPage& page) {
-  std::u16string& out = page.Text();
-  out.append(u"  <").append(style.TitleTag).append(u">");
-  if (page.ToFile() && title.size() >= kLongLine) {
-    // A long title goes to the file in linked pieces instead of whole.
-    LinkUrlsInPieces(title, style.Links, kLongLine, [&page](std::u16string_view piece) { page.Append(piece); });
-  } else {
-    AppendLinkUrls(out, title, style.Links);
-  }
+void AppendHeading(const TPageStyle& style, const TFirstLine& first, TPage& page) {
+  page.Text().append(u"  <").append(style.TitleTag).append(u">");
+  first.AppendTo(page, TFirstLine::TForm::Linked, style.Links);
   page.Text().append(u"</").append(style.TitleTag).append(u">").append(style.HeadingEnd);
   page.EndLine();
 }
+
+void AppendLineEnd(const TPageStyle& style, TBodyLines& lines, TPage& page);
 
 // Appends a text line with its runs of spaces kept and its addresses linked,
 // and its end. With line breaks that is LineEnd; otherwise a blank line next
@@ -320,8 +369,13 @@ void AppendHeading(const TPageStyle& style, std::u16string_view title, TPage& pa
 // to.
 void AppendTextLine(const TPageStyle& style, std::u16string_view line, TBodyLines& lines, TPage& page,
                     std::u16string& scratch) {
+  AppendNbspLinked(page.Text(), line, style.Links, scratch);
+  AppendLineEnd(style, lines, page);
+}
+
+// Ends the line open in the page (see AppendTextLine).
+void AppendLineEnd(const TPageStyle& style, TBodyLines& lines, TPage& page) {
   std::u16string& out = page.Text();
-  AppendNbspLinked(out, line, style.Links, scratch);
   if (lines.LineContinues()) return;
   if (style.LineBreaks) {
     out.append(style.LineEnd);
@@ -377,10 +431,12 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
                 TPage& page) {
   if (config.Preformat) {
     page.Line(style.Tag(u"    <PRE>"));
-    if (config.FirstLineTitle)
-      AppendHeading(style, first.FirstLine(), page);
-    else
-      page.Line(style.LineBreaks ? first.FirstLine() : first.AsRead());
+    if (config.FirstLineTitle) {
+      AppendHeading(style, first, page);
+    } else {
+      first.AppendTo(page, style.LineBreaks ? TFirstLine::TForm::Spaced : TFirstLine::TForm::AsRead, style.Links);
+      page.EndLine();
+    }
     AppendLines(lines, page, [](TBodyLines& rest, TPage& out) {
       while (rest.More()) {
         const std::u16string_view line = rest.TakeRaw();
@@ -396,16 +452,20 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
 
   std::u16string scratch;
   if (config.FirstLineTitle) {
-    AppendHeading(style, first.FirstLine(), page);
+    AppendHeading(style, first, page);
     if (style.Paragraphs && lines.NextIsBlank())
       page.Line(lines.Take());  // the blank line after the heading stays as it is
   } else if (style.Paragraphs) {
     // The first line opens the first paragraph and ends like any other line.
-    AppendTextLine(style, std::u16string(style.LineEnd).append(first.FirstLine()), lines, page, scratch);
+    page.Text().append(style.LineEnd);
+    first.AppendTo(page, TFirstLine::TForm::Linked, style.Links);
+    AppendLineEnd(style, lines, page);
   } else if (style.LineBreaks) {
-    page.Line(first.FirstLine(), style.LineEnd);
+    first.AppendTo(page, TFirstLine::TForm::Spaced, style.Links);
+    page.Line(style.LineEnd);
   } else {
-    page.Line(first.AsRead());
+    first.AppendTo(page, TFirstLine::TForm::AsRead, style.Links);
+    page.EndLine();
   }
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
@@ -423,7 +483,9 @@ std::unique_ptr<TFileReplacement> WriteFramePage(const TPageTarget& target, cons
   page.Line(style.Tag(u"<HTML>"));
   page.Line(style.Tag(u"  <HEAD>"));
   page.Line(u"    ", config.MetaTags);
-  page.Line(style.Tag(u"    <TITLE>"), first.FirstLine(), style.Tag(u"</TITLE>"));
+  page.Append(style.Tag(u"    <TITLE>"));
+  first.AppendTo(page, TFirstLine::TForm::Spaced, style.Links);
+  page.Line(style.Tag(u"</TITLE>"));
   page.Line(style.Tag(u"  </HEAD>"));
   if (config.UseColors) {
     page.Line(style.Tag(u"  <BODY BGCOLOR=\""), config.BackgroundColor, style.Tag(u"\" TEXT=\""), config.TextColor,
@@ -512,28 +574,36 @@ std::unique_ptr<TFileReplacement> TQuorvel::WritePage(TByteSource& source, const
   TChunk firstChunk;
   TRestOfText rest{reader, ChunkWorkers(chunking, source.SizeHint())};
   std::optional<TBodyLines> lines;
+  std::optional<TFirstLine> first;
   if (chunking.Whole || encoding == TTextEncoding::Utf16LE || encoding == TTextEncoding::Utf16BE) {
     whole = reader.ReadWhole();
     lines.emplace(whole, config.Preformat);
+  } else if (const std::string_view line = reader.Start(mark + chunking.FirstLineBytes + 1).substr(mark);
+             line.size() > chunking.FirstLineBytes && line.find_first_of("\r\n") > chunking.FirstLineBytes) {
+    // A first line too long to hold is read again each time it is shown.
+    const size_t length = reader.SkipFirstLine(mark);
+    first.emplace(source, mark, length, config.Preformat, chunking.ChunkBytes);
+    if (!reader.Next(firstChunk)) firstChunk.Last = true;  // no line after it
+    lines.emplace(firstChunk, config.Preformat, &rest);
   } else {
     reader.Next(firstChunk, true);
-    lines.emplace(firstChunk, config.Preformat, rest);
+    lines.emplace(firstChunk, config.Preformat, &rest, true);
   }
-  if (!lines->More()) {
+  if (!first && !lines->More()) {
     tell(TPageOutcome::NoLines);
     return nullptr;
   }
   tell(TPageOutcome::Written);
-  const TFirstLine first(*lines);
+  if (!first) first.emplace(*lines);
   const TPageStyle style(config);
 
-  if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, first, *lines);
+  if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, *first, *lines);
   // The body is built whole before the template is read, and the text is let
   // go once every line of it is in the body.
   std::u16string body;
   TPage bodyPage(body);
   if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
-  AppendBody(config, style, first, *lines, bodyPage);
+  AppendBody(config, style, *first, *lines, bodyPage);
   whole = std::string();
   return WriteTemplatePage(target, config, style, std::move(body));
 }

@@ -20,7 +20,11 @@ struct TChunkingScope {
   ~TChunkingScope() { Chunking() = TChunking(); }
 };
 
-TChunking Forced(size_t chunkBytes, unsigned workers) { return TChunking{0, chunkBytes, workers}; }
+// Chunks of chunkBytes, and first lines longer than a few chunks read again
+// in pieces.
+TChunking Forced(size_t chunkBytes, unsigned workers) {
+  return TChunking{.MinTextBytes = 0, .ChunkBytes = chunkBytes, .Workers = workers, .FirstLineBytes = 3 * chunkBytes};
+}
 // The text read whole and rendered in one piece.
 const TChunking kWhole{.Whole = true};
 
@@ -142,6 +146,9 @@ TEST_F(ChunkedConversion, PagesEqualThoseInOnePiece) {
       "T\na\nb",
       longLine,
       longLine.substr(2) + "\nnext\n\nlast",
+      // A first line read again in pieces: tabs, spaces and addresses.
+      "\t a\tb  http://x.org/p(q)  \xC3\xA9\tc <&> mailto:m@n.\r\n\r\nnext",
+      "  lead\tand http://only.one.line  ",
       longPairs,
       "T\nhttp://a.org\nmailto:x@y\n  ftp://b  c\n<http://d>\n",
       "\xEF\xBB\xBF"
