@@ -520,25 +520,51 @@ void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder,
   sink(text.substr(from));
 }
 
-// Writes the template's text with body at every placeholder, split into
-// lines anew; without the template file, the body alone.
+// Writes the template's text with the body at every placeholder, split into
+// lines anew; without the template file, the body alone. The template is
+// read first, so that where the body is needed once it goes straight into
+// the page as it is rendered.
 std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, const TConfig& config,
-                                                    const TPageStyle& style, std::u16string body) {
+                                                    const TPageStyle& style, const TFirstLine& first,
+                                                    TBodyLines& lines) {
+  const auto appendBody = [&](TPage& page) {
+    if (!style.FontStart.empty()) page.Line(style.FontStart);
+    AppendBody(config, style, first, lines, page);
+  };
   const bool haveTemplate = FileExists(config.TemplateFileName);
   std::u16string templateText;
   if (haveTemplate) LoadTextFile(config.TemplateFileName, templateText);
   TPageFile file(target, config.PageEncoding);
   TPage& page = file.Page();
   const std::u16string_view placeholder = config.ConversionMacro;
+  // Every line of the body ends in CR LF, and none holds a break or a NUL
+  // but for the font's line, which the settings make.
+  const bool bodySplit = style.FontStart.empty() || IsSplitText(style.FontStart + u"\r\n");
   if (!haveTemplate) {
-    page.Append(body);
-  } else if (IsSplitText(body) && FindFirstOf<u'\r', u'\n', u'\0'>(placeholder) == placeholder.size()) {
+    appendBody(page);
+  } else if (bodySplit && FindFirstOf<u'\r', u'\n', u'\0'>(placeholder) == placeholder.size()) {
     // The template's text (loaded as lines) and the body both end every line
     // in CR LF and hold no NUL, and a placeholder without breaks cannot part
     // a CR from its LF, so the joined text splits into the same lines again:
     // the pieces go out as they are, however often the placeholder comes.
-    FillPlaceholders(templateText, placeholder, body, [&page](std::u16string_view piece) { page.Append(piece); });
+    const size_t at = templateText.find(placeholder);
+    if (at == std::u16string::npos || templateText.find(placeholder, at + placeholder.size()) == std::u16string::npos) {
+      // Once or never: the body goes into the page as it is rendered.
+      page.Append(std::u16string_view(templateText).substr(0, at));
+      if (at != std::u16string::npos) {
+        appendBody(page);
+        page.Append(std::u16string_view(templateText).substr(at + placeholder.size()));
+      }
+    } else {
+      std::u16string body;
+      TPage bodyPage(body);
+      appendBody(bodyPage);
+      FillPlaceholders(templateText, placeholder, body, [&page](std::u16string_view piece) { page.Append(piece); });
+    }
   } else {
+    std::u16string body;
+    TPage bodyPage(body);
+    appendBody(bodyPage);
     std::u16string filled;
     FillPlaceholders(templateText, placeholder, body, [&filled](std::u16string_view piece) { filled.append(piece); });
     body = std::u16string();
@@ -598,14 +624,7 @@ std::unique_ptr<TFileReplacement> TQuorvel::WritePage(TByteSource& source, const
   const TPageStyle style(config);
 
   if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, *first, *lines);
-  // The body is built whole before the template is read, and the text is let
-  // go once every line of it is in the body.
-  std::u16string body;
-  TPage bodyPage(body);
-  if (!style.FontStart.empty()) bodyPage.Line(style.FontStart);
-  AppendBody(config, style, *first, *lines, bodyPage);
-  whole = std::string();
-  return WriteTemplatePage(target, config, style, std::move(body));
+  return WriteTemplatePage(target, config, style, *first, *lines);
 }
 
 std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,

@@ -66,7 +66,7 @@ TEST(FindChunkEnd, CutsAtTheLastPlaceThatPartsNothing) {
   }
 }
 
-// The settings of the option modes; the template holds its placeholder twice.
+// The settings of the option modes; the template holds its placeholder twice, or once.
 const char* const kModes[] = {
     "",
     "Format=1\n",
@@ -80,6 +80,7 @@ const char* const kModes[] = {
     "Colors=1\nDefaultFont=0\nQuorvelHyperlink=0\n",
     "ConversionMacro=%B%\nTEMPLATE",
     "ConversionMacro=%B%\nFormat=1\nDefaultFont=0\nTEMPLATE",
+    "ConversionMacro=%B%\nDefaultFont=0\nONCE",
 };
 
 // The settings of the two page encodings.
@@ -89,8 +90,12 @@ class ChunkedConversion : public ConverterTest {
  protected:
   void Mode(std::string mode, const char* encoding = "") {
     WriteBytes(Dir / "t.html", "<html>\n%B%<hr>%B% \xC3\xA9\n</html>");
+    // The placeholder once: the body streams into the page.
+    WriteBytes(Dir / "once.html", "<html>\n<p>%B%</p>\n</html>");
     if (const size_t at = mode.find("TEMPLATE"); at != std::string::npos)
       mode.replace(at, 8, "TemplateFileName=" + (Dir / "t.html").string() + "\n");
+    if (const size_t at = mode.find("ONCE"); at != std::string::npos)
+      mode.replace(at, 4, "TemplateFileName=" + (Dir / "once.html").string() + "\n");
     Mode_ = mode;
     Settings(mode + encoding);
   }
