@@ -151,9 +151,16 @@ TFileSource::TFileSource(const std::u16string& fileName) : Name_(fileName) {
 TFileSource::~TFileSource() { ::close(static_cast<int>(Handle_)); }
 
 size_t TFileSource::Read(char* into, size_t room) {
+  // A short read that reaches the size the file had when opened is its end:
+  // no second call to be told so.
+  if (AtEnd_) return 0;
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(Handle_), into, room);
-    if (n >= 0) return static_cast<size_t>(n);
+    if (n >= 0) {
+      Position_ += static_cast<size_t>(n);
+      AtEnd_ = static_cast<size_t>(n) < room && Position_ >= Size_;
+      return static_cast<size_t>(n);
+    }
     if (errno != EINTR) throw FileOpenError(ToUtf8(ExpandFileName(Name_)), errno);
   }
 }

@@ -39,6 +39,7 @@ class TFileSource final : public TByteSource {
   intptr_t Handle_;  // the system's handle of the open file
   size_t Size_ = 0;
   uint64_t Position_ = 0;  // where Read goes on
+  bool AtEnd_ = false;     // a short read reached the size
 };
 
 // Bytes already in memory, read as a source.

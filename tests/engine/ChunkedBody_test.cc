@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VectorTargets.h"
 #include "tests/TempDir.h"
 #include "tests/engine/ConverterTest.h"
 
@@ -125,6 +126,9 @@ class ChunkedConversion : public ConverterTest {
     }
   }
 
+  // Random texts of pieces, in random modes, chunked against whole.
+  void RandomTexts(const std::vector<std::string>& pieces, const std::string& target);
+
   std::string Mode_;
 };
 
@@ -209,6 +213,17 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
                                            ">",
                                            "ftp://",
                                            "\t\t"};
+  // On the widest and the narrowest vector target.
+  std::vector<std::string> targets = VectorTargetNames();
+  if (targets.size() > 2) targets.erase(targets.begin() + 1, targets.end() - 1);
+  for (const std::string& target : targets) {
+    UseVectorTarget(target);
+    RandomTexts(pieces, target);
+  }
+  UseVectorTarget("");
+}
+
+void ChunkedConversion::RandomTexts(const std::vector<std::string>& pieces, const std::string& target) {
   std::mt19937 rng(20261216);
   for (int n = 0; n < 150; ++n) {
     Mode(kModes[rng() % std::size(kModes)], kEncodings[n % 2]);
@@ -217,7 +232,7 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
     const std::string whole = Page(text, kWhole);
     const size_t chunkBytes = 1 + rng() % 6;
     ASSERT_EQ(Page(text, Forced(chunkBytes, 1 + rng() % 4)), whole)
-        << "text \"" << text << "\", chunks of " << chunkBytes;
+        << "text \"" << text << "\", chunks of " << chunkBytes << ", on " << target;
   }
 }
 
