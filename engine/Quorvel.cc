@@ -229,6 +229,10 @@ class TBodyLines {
   std::u16string Current_;
 };
 
+// Texts from this many bytes on have their body read back from the page
+// where a template needs it again, not held.
+constexpr size_t kHeldBodyText = size_t{1} << 20;
+
 // Titles from this many units on are linked into the page in pieces.
 constexpr size_t kLongLine = size_t{1} << 16;
 
@@ -545,8 +549,8 @@ void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder,
 // read first, so that where the body is needed once it goes straight into
 // the page as it is rendered.
 std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, const TConfig& config,
-                                                    const TPageStyle& style, const TFirstLine& first,
-                                                    TBodyLines& lines) {
+                                                    const TPageStyle& style, const TFirstLine& first, TBodyLines& lines,
+                                                    bool largeText) {
   const auto appendBody = [&](TPage& page) {
     if (!style.FontStart.empty()) page.Line(style.FontStart);
     AppendBody(config, style, first, lines, page);
@@ -571,9 +575,11 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, c
     const bool once =
         at == std::u16string::npos || templateText.find(placeholder, at + placeholder.size()) == std::u16string::npos;
     // The page's bytes of the body are the same wherever it comes when no
-    // surrogate of the template's can pair with one of the body's.
-    const bool repeat = page.CanRepeat() && std::none_of(templateText.begin(), templateText.end(),
-                                                         [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+    // surrogate of the template's can pair with one of the body's. A small
+    // body is cheaper held than read back.
+    const bool repeat =
+        largeText && page.CanRepeat() &&
+        std::none_of(templateText.begin(), templateText.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
     if (once || repeat) {
       // The body goes into the page as it is rendered, and is written again
       // from the page at each placeholder after the first.
@@ -657,7 +663,7 @@ std::unique_ptr<TFileReplacement> TQuorvel::WritePage(TByteSource& source, const
   const TPageStyle style(config);
 
   if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, *first, *lines);
-  return WriteTemplatePage(target, config, style, *first, *lines);
+  return WriteTemplatePage(target, config, style, *first, *lines, source.SizeHint() >= kHeldBodyText);
 }
 
 std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,
