@@ -63,12 +63,11 @@
 
 // The forms of `name` in every set built, best first: the initializer of a
 // table indexed by VectorSet(). Used inside namespace quorvel_vector.
-#define QUORVEL_VECTOR_FORMS(name)                                                                                   \
-  {                                                                                                                  \
-    QUORVEL_IN_AVX3_DL(name)                                                                                         \
-    QUORVEL_IN_AVX3(name) QUORVEL_IN_AVX2(name) QUORVEL_IN_SSE4(name) QUORVEL_IN_SSSE3(name) QUORVEL_IN_EMU128(name) \
-        QUORVEL_IN_SCALAR(name) QUORVEL_IN_STATIC(name)                                                              \
-  }
+#define QUORVEL_VECTOR_FORMS(name) \
+  { QUORVEL_IN_X86_SETS(name) QUORVEL_IN_OTHER_SETS(name) }
+#define QUORVEL_IN_X86_SETS(name) \
+  QUORVEL_IN_AVX3_DL(name) QUORVEL_IN_AVX3(name) QUORVEL_IN_AVX2(name) QUORVEL_IN_SSE4(name) QUORVEL_IN_SSSE3(name)
+#define QUORVEL_IN_OTHER_SETS(name) QUORVEL_IN_EMU128(name) QUORVEL_IN_SCALAR(name) QUORVEL_IN_STATIC(name)
 
 namespace quorvel_vector {
 
