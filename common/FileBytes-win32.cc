@@ -37,6 +37,12 @@ std::string SystemMessage(DWORD code) {
 
 std::string LastErrorMessage() { return SystemMessage(::GetLastError()); }
 
+// The path a name in an open folder is reached by: the folder's own for no name.
+std::u16string PathIn(const TOpenFolder& folder, std::string_view name) {
+  if (!name.empty() && name != ".") return folder.PathOf(name);
+  return folder.Path().empty() ? std::u16string(u".") : folder.Path();
+}
+
 // Removes the hidden files in folder that killed runs left. A writer opens
 // its file sharing nothing, so while it lives the file cannot be deleted.
 void RemoveLeftTemporaries(const std::u16string& folder) {
@@ -144,6 +150,68 @@ bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followL
   return true;
 }
 
+// Windows reaches names through the folder's path: a folder here is the
+// path it was opened by and the identity it had then.
+TFolderRef TOpenFolder::Open(const std::u16string& path) {
+  const std::u16string look = path.empty() ? std::u16string(u".") : path;
+  TFileStamp stamp;
+  if (!DirectoryExists(look) || !StampOf(look, stamp)) return nullptr;
+  return TFolderRef(new TOpenFolder(-1, path, stamp.Device, stamp.Inode));
+}
+
+TFolderRef TOpenFolder::OpenChild(std::string_view name, std::u16string path) const {
+  const std::u16string look = PathIn(*this, name);
+  TFileStamp stamp;
+  if (!DirectoryExists(look) || !StampOf(look, stamp)) return nullptr;
+  return TFolderRef(new TOpenFolder(-1, std::move(path), stamp.Device, stamp.Inode));
+}
+
+bool TOpenFolder::MakeChild(std::string_view name) const { return CreateFolder(PathOf(name)); }
+
+TOpenFolder::~TOpenFolder() = default;
+
+TReadFile::TReadFile(const TFolderRef& folder, std::string_view name)
+    : Path_(folder ? PathIn(*folder, name) : FromUtf8(name)) {
+  if (!folder) throw FileOpenError(ShownPath(), ENOENT);
+  const DWORD attributes = AttributesOf(Path_);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw FileOpenError(ShownPath(), EISDIR);
+  const HANDLE h = ::CreateFileW(Wide(Path_), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw FileOpenError(ShownPath(), LastErrorMessage().c_str());
+  Handle_ = reinterpret_cast<intptr_t>(h);
+  // As ReadFileBytes: only files on a disk are read.
+  if (::GetFileType(h) != FILE_TYPE_DISK) throw FileOpenError(ShownPath(), "Not a regular file");
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(h, &size)) throw FileOpenError(ShownPath(), LastErrorMessage().c_str());
+  Size_ = size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
+}
+
+TReadFile::~TReadFile() {
+  if (Handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(Handle_));
+}
+
+size_t TReadFile::ReadSome(char* into, size_t room) {
+  DWORD n = 0;
+  const DWORD ask = room > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(room);
+  if (!::ReadFile(reinterpret_cast<HANDLE>(Handle_), into, ask, &n, nullptr))
+    throw FileOpenError(ShownPath(), LastErrorMessage().c_str());
+  return static_cast<size_t>(n);
+}
+
+bool ReadLeadingBytes(const TFolderRef& folder, std::string_view name, size_t count, bool followLinks,
+                      std::string& bytes) {
+  return folder && ReadLeadingBytes(PathIn(*folder, name), count, followLinks, bytes);
+}
+
+bool StampOf(const TFolderRef& folder, std::string_view name, TFileStamp& stamp) {
+  if (!folder) {
+    errno = ENOENT;
+    return false;
+  }
+  return StampOf(PathIn(*folder, name), stamp);
+}
+
 std::string ReadFileBytes(const std::u16string& fileName) {
   const auto shown = [&] { return ToUtf8(ExpandFileName(fileName)); };
   const DWORD attributes = AttributesOf(fileName);
@@ -221,10 +289,26 @@ void TFileReplacement::Write(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// The path of a file to replace in folder; a null folder cannot be written in.
+std::u16string ReplacedPathIn(const TFolderRef& folder, std::string_view name) {
+  if (!folder) throw FileCreateError(ToUtf8(ExpandFileName(FromUtf8(name))), ENOENT);
+  return PathIn(*folder, name);
+}
+
+}  // namespace
+
+// The name in the folder's path; what the caller saw there is looked at
+// again, which the system does in the same call that tells the attributes.
+TFileReplacement::TFileReplacement(const TFolderRef& folder, std::string_view name, const std::optional<TSeenEntry>&)
+    : TFileReplacement(ReplacedPathIn(folder, name), TAtLink::Replace) {}
+
 // The temporary file is named from the start on Windows.
 void TFileReplacement::NameUnnamedFile() {}
 
-void TFileReplacement::Commit() {
+// The identity is never known here: the name is looked up again.
+void TFileReplacement::Commit(bool) {
   const int fd = Fd_;
   Fd_ = -1;
   const std::u16string temp = FromUtf8(Temp_);
