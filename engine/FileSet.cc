@@ -507,6 +507,12 @@ TFolders OpenFolders(const std::u16string& Source, const std::u16string& Destina
                      const TFolders* parent, const std::string& name, TRun& run) {
   const std::u16string textDir = ExtractFilePath(Source), pageDir = ExtractFilePath(Destination);
   TFolders here;
+  here.Texts = parent && parent->Texts ? parent->Texts->OpenChild(name, textDir) : TOpenFolder::Open(textDir);
+  // Pages beside their texts: the one folder, which is there.
+  if (pageDir == textDir && here.Texts) {
+    here.Pages = here.Texts;
+    return here;
+  }
   const bool make = kind != TSetKind::Named && !run.Options.DryRun;
   if (parent && parent->Pages) {
     const bool made = make && parent->Pages->MakeChild(name);
@@ -527,7 +533,6 @@ TFolders OpenFolders(const std::u16string& Source, const std::u16string& Destina
         identity == IdentityOfFolder(*here.Pages))
       run.Made.insert(identity);
   }
-  here.Texts = parent && parent->Texts ? parent->Texts->OpenChild(name, textDir) : TOpenFolder::Open(textDir);
   return here;
 }
 

@@ -146,6 +146,9 @@ std::vector<TDirEntry> ListEntriesIn(const TOpenFolder& folder, std::u16string_v
     entry.Bytes = e.Name;
     if (e.Type == DT_REG && numbersHold) {
       entry.Identity = {folder.Device(), e.Inode};
+    } else if (e.Name == ".") {
+      entry.IsFolder = true;
+      entry.Identity = {folder.Device(), folder.Inode()};
     } else if (e.Type == DT_REG || e.Type == DT_DIR || e.Type == DT_LNK || e.Type == DT_UNKNOWN) {
       if (!Describe(folder.Descriptor(), e.Name.c_str(), entry, true)) continue;
     } else {
