@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,26 @@ void RemoveLeftTemporariesOnce(const std::string& key, int dir, const std::strin
   RemoveLeftTemporaries(dir, folder);
 }
 
+// Raises the process's limit of open descriptors to the most the system
+// lets it have; false when it is there already. A deep tree holds one open
+// folder a level (two where pages go elsewhere), more than the usual first
+// limit allows.
+bool RaiseDescriptorLimit() {
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+  limit.rlim_cur = limit.rlim_max;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// openat, tried again with a raised limit when the process has no descriptor left.
+int OpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
+  const int fd = ::openat(dir, name, flags, mode);
+  if (fd >= 0 || errno != EMFILE || !RaiseDescriptorLimit()) return fd;
+  return ::openat(dir, name, flags, mode);
+}
+
 // The descriptor names in folder are reached through; AT_FDCWD for paths.
 int DirOf(const TFolderRef& folder) { return folder ? folder->Descriptor() : AT_FDCWD; }
 
@@ -107,7 +128,7 @@ std::string AsName(std::string_view name) { return name.empty() ? std::string(".
 int MakeHiddenFile(int dir, std::string& name, const std::string& base, mode_t mode) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     name = base + TemporaryNameSuffix(static_cast<uint64_t>(::getpid()));
-    const int fd = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int fd = OpenAt(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -155,7 +176,10 @@ std::u16string ExpandFileName(const std::u16string& fileName) {
 }
 
 TFolderRef TOpenFolder::Open(const std::u16string& path) {
-  const int fd = ::open(path.empty() ? "." : ToUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Before the first walk, which holds a folder open for each level it is down.
+  static const bool raised = RaiseDescriptorLimit();
+  (void)raised;
+  const int fd = OpenAt(AT_FDCWD, path.empty() ? "." : ToUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
   if (fd < 0) return nullptr;
   if (::fstat(fd, &st) != 0) {
@@ -166,7 +190,7 @@ TFolderRef TOpenFolder::Open(const std::u16string& path) {
 }
 
 TFolderRef TOpenFolder::OpenChild(std::string_view name, std::u16string path) const {
-  const int fd = ::openat(Fd_, AsName(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenAt(Fd_, AsName(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
   if (fd < 0) return nullptr;
   if (::fstat(fd, &st) != 0) {
@@ -186,7 +210,7 @@ TReadFile::TReadFile(const TFolderRef& folder, std::string_view name)
     : Path_(folder ? folder->PathOf(name) : FromUtf8(name)) {
   if (!folder) throw FileOpenError(ShownPath(), ENOENT);
   // As ReadFileBytes: without blocking, and only a regular file is read.
-  const int fd = ::openat(folder->Descriptor(), AsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = OpenAt(folder->Descriptor(), AsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw FileOpenError(ShownPath(), errno);
   Handle_ = fd;
   struct stat st;
@@ -319,7 +343,7 @@ void TFileReplacement::Create(uint32_t mode, bool exact) {
   // one stands in, which listings pass over. Either is made with its final
   // permissions; the umask, which creating takes away, is the one the new
   // permissions were worked out with unless they are an existing file's.
-  Fd_ = UnnamedFilesAllowed ? ::openat(dir, folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
+  Fd_ = UnnamedFilesAllowed ? OpenAt(dir, folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1;
   if (Fd_ < 0) {
     RemoveLeftTemporariesOnce(At_ ? ToUtf8(At_->Path()) : Folder_, dir, At_ ? std::string() : Folder_);
     Fd_ = MakeHiddenFile(dir, Temp_, TempBase_, mode);
