@@ -165,9 +165,11 @@ struct TRun {
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
   std::set<TFileIdentity> Written;
-  // Pages written whose files are not looked up yet, by their folders: a
-  // page is looked up only once a check could meet it (see LookUpWritten).
-  std::map<TFileIdentity, std::vector<TPlace>> Unlooked;
+  // Pooled pages written whose files are not looked up yet, by their
+  // folders, each by its name there and its path: a page is looked up only
+  // once a check could meet it (see LookUpWritten). No folder is held open
+  // for them.
+  std::map<TFileIdentity, std::vector<std::pair<std::string, std::u16string>>> Unlooked;
   // The folders the run made, and the names in them that its pages and
   // folders took: any other name there is free without a look.
   std::set<TFileIdentity> Made;
@@ -190,33 +192,32 @@ struct TRun {
 };
 
 // Records that the page at page was written (or left: a text without lines
-// writes nothing, and an existing page there is still no source). The file
-// is looked up when a check needs it.
-void NoteWritten(const TPlace& page, TRun& run) {
+// writes nothing, and an existing page there is still no source): at once,
+// or for a pooled page when a check needs it.
+void NoteWritten(const TPlace& page, bool pooled, TRun& run) {
   TFileIdentity written;
-  if (page.Folder)
-    run.Unlooked[IdentityOfFolder(*page.Folder)].push_back(page);
-  else if (IdentityOf(page.Path, written))
+  if (pooled && page.Folder)
+    run.Unlooked[IdentityOfFolder(*page.Folder)].emplace_back(page.Name, page.Path);
+  else if (page.Folder ? IdentityOf(page.Folder, page.Name, written) : IdentityOf(page.Path, written))
     run.Written.insert(written);
 }
 
-// Looks up the pages written into folder (every folder when null), for a
-// check that could meet one of them. A file that is no link is one of them
-// only where a page was written into its folder.
+// Looks up the pages written into the open folder (every folder, by their
+// paths, when null), for a check that could meet one of them. A file that
+// is no link is one of them only where a page was written into its folder.
 void LookUpWritten(const TFolderRef& folder, TRun& run) {
-  const auto lookUp = [&run](const std::vector<TPlace>& pages) {
-    TFileIdentity written;
-    for (const TPlace& page : pages)
-      if (IdentityOf(page.Folder, page.Name, written)) run.Written.insert(written);
-  };
+  TFileIdentity written;
   if (!folder) {
-    for (const auto& [_, pages] : run.Unlooked) lookUp(pages);
+    for (const auto& [_, pages] : run.Unlooked)
+      for (const auto& page : pages)
+        if (IdentityOf(page.second, written)) run.Written.insert(written);
     run.Unlooked.clear();
     return;
   }
   const auto in = run.Unlooked.find(IdentityOfFolder(*folder));
   if (in == run.Unlooked.end()) return;
-  lookUp(in->second);
+  for (const auto& page : in->second)
+    if (IdentityOf(folder, page.first, written)) run.Written.insert(written);
   run.Unlooked.erase(in);
 }
 
@@ -256,13 +257,13 @@ void CommitOldest(TRun& run) {
   if (job->Error) std::rethrow_exception(job->Error);
   if (!job->File) {
     run.Observer->PassedOver(job->Source.Path, ReasonFor(job->Outcome));
-    NoteWritten(job->Page, run);
+    NoteWritten(job->Page, true, run);
     return;
   }
   job->File->Commit(false);
   NoteCommitted(job->Key, run);
   run.Observer->Written(job->Source.Path, job->Page.Path);
-  NoteWritten(job->Page, run);
+  NoteWritten(job->Page, true, run);
 }
 
 // True when the identity a listing read at commit number listedAt gave an
@@ -373,10 +374,14 @@ void HandOut(const TPlace& source, const TPlace& page, const TSeenEntry& seen, T
   }
   if (!pooled || !run.Pool) {
     TPageOutcome outcome = TPageOutcome::Written;
-    if (const std::unique_ptr<TFileReplacement> file = WritePageOf(source, page, seen, passOverNonText, &outcome))
-      file->Commit(false);
+    const std::unique_ptr<TFileReplacement> file = WritePageOf(source, page, seen, passOverNonText, &outcome);
+    if (file) file->Commit();
     NoteCommitted(key, run);
-    NoteWritten(page, run);
+    TFileIdentity written;
+    if (file && file->CommittedIdentity(written.Device, written.Inode))
+      run.Written.insert(written);
+    else
+      NoteWritten(page, false, run);
     if (outcome == TPageOutcome::Written)
       run.Observer->Written(source.Path, page.Path);
     else
