@@ -173,7 +173,8 @@ def main():
             subprocess.run(["rm", "-rf", root], check=True)
         if calls_per_folder:
             ok &= verdict("the deep tree's system calls", calls_per_folder)
-        verdict("the deep tree's time (the system walks each longer path anew)", per_folder)
+        # Each file is reached from its open folder, so a deeper tree costs no more per folder.
+        ok &= verdict("the deep tree's time", per_folder)
     finally:
         # Deeper than Python's own removal can go.
         subprocess.run(["rm", "-rf", work], check=False)

@@ -198,6 +198,41 @@ class Bench:
                 remove(made)
         return results
 
+    def tree_calls_case(self, folders=10, files=20):
+        """The system calls a tree of small files costs per file (strace -f -c),
+        converted into a fresh folder: the count for the same folders without
+        files is subtracted, so the folders and the program's start are not
+        counted. Left out without strace."""
+        if not shutil.which("strace"):
+            return
+        exe = self.app("default")
+
+        def count(n):
+            root = os.path.join(self.work, f"calls-{n}")
+            for d in range(folders):
+                os.makedirs(os.path.join(root, "src", f"d{d}"))
+                for f in range(n):
+                    with open(os.path.join(root, "src", f"d{d}", f"f{f}.txt"), "w") as out:
+                        out.write(f"line one of {d} {f}\nsecond line\n")
+            log = os.path.join(root, "strace.txt")
+            subprocess.run(["strace", "-f", "-c", "-o", log, exe, "src", "out/"], cwd=root, check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            calls = {}
+            with open(log) as f:
+                for line in f:
+                    fields = line.split()
+                    if len(fields) >= 5 and fields[3].isdigit():
+                        calls[fields[-1]] = int(fields[3])
+            remove(root)
+            return calls
+
+        empty, full = count(0), count(files)
+        n = folders * files
+        per = {name: (full.get(name, 0) - empty.get(name, 0)) / n for name in full if name != "total"}
+        self.tree_calls = {"files": n, "total": (full["total"] - empty["total"]) / n,
+                           "futex": per.get("futex", 0.0),
+                           "by call": {k: v for k, v in sorted(per.items(), key=lambda kv: -kv[1]) if v >= 0.05}}
+
     def floor_case(self, floor, source):
         """The floor program beside Quorvel on one and on two processors, all
         in one loop: the medians of CPU and wall seconds, and the peak bytes."""
@@ -379,6 +414,17 @@ def tree_summary(bench):
     return "\n".join(out)
 
 
+def tree_calls_report(bench):
+    """The system calls per small file of a tree."""
+    calls = getattr(bench, "tree_calls", None)
+    if not calls:
+        return ""
+    each = ", ".join(f"{name} {v:.2f}" for name, v in calls["by call"].items())
+    return (f"System calls per small file of a tree ({calls['files']} files in 10 folders, into a fresh folder; "
+            f"strace -f -c, the same folders without files subtracted): {calls['total']:.1f}, "
+            f"of them {calls['futex']:.1f} futex between the threads ({each}).")
+
+
 def floor_report(bench):
     """Quorvel against the floor program on (a)."""
     rows = getattr(bench, "floor_rows", None)
@@ -465,6 +511,9 @@ def checks(bench):
     if t and c:
         line(t["quorvel"] <= 1.5 * c["quorvel"],
              f"(e) tree in {t['quorvel'] / c['quorvel']:.2f} × the time of its concatenation")
+    calls = getattr(bench, "tree_calls", None)
+    if calls:
+        line(calls["total"] <= 9, f"a tree's small files: {calls['total']:.1f} system calls per file, at most 9")
     line(a["peak"] <= 0.5 * a["output"], f"(a) peak memory {a['peak'] / a['output']:.2f} × the output's size, at most 0.5")
     b = by.get(("(b) one line", "default"))
     if b:
@@ -505,6 +554,7 @@ def main():
         b.case("(e) concatenation", "e_concat.txt")
         b.case("(e) tenth of tree", "e_tree_tenth", refs=())
         b.case("(e) tenth concatenated", "e_concat_tenth.txt", refs=())
+        b.tree_calls_case()
         for mode in ("paragraphs", "preformatted", "new window", "lower-case tags", "colors", "font",
                      "template once"):
             b.case("(a) prose", "a_prose.txt", mode, refs=())
@@ -519,6 +569,8 @@ def main():
         print(report(b))
         print()
         print(tree_summary(b))
+        print()
+        print(tree_calls_report(b))
         print()
         print(floor_report(b))
         print()

@@ -38,6 +38,12 @@ std::string SystemMessage(DWORD code) {
 
 std::string LastErrorMessage() { return SystemMessage(::GetLastError()); }
 
+// The path a name in an open folder is reached by: the folder's own for no name.
+std::u16string PathIn(const TOpenFolder& folder, std::string_view name) {
+  if (!name.empty() && name != ".") return folder.PathOf(name);
+  return folder.Path().empty() ? std::u16string(u".") : folder.Path();
+}
+
 // Removes the hidden files in folder that killed runs left. A writer opens
 // its file sharing nothing, so while it lives the file cannot be deleted.
 void RemoveLeftTemporaries(const std::u16string& folder) {
@@ -143,6 +149,52 @@ bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followL
   }
   bytes.resize(used);
   return true;
+}
+
+// Windows reaches names through the folder's path: a folder here is the
+// path it was opened by and the identity it had then.
+TFolderRef TOpenFolder::Open(const std::u16string& path) {
+  const std::u16string look = path.empty() ? std::u16string(u".") : path;
+  TFileStamp stamp;
+  if (!DirectoryExists(look) || !StampOf(look, stamp)) return nullptr;
+  return TFolderRef(new TOpenFolder(-1, path, stamp.Device, stamp.Inode));
+}
+
+TFolderRef TOpenFolder::OpenChild(std::string_view name, std::u16string path) const {
+  const std::u16string look = PathIn(*this, name);
+  TFileStamp stamp;
+  if (!DirectoryExists(look) || !StampOf(look, stamp)) return nullptr;
+  return TFolderRef(new TOpenFolder(-1, std::move(path), stamp.Device, stamp.Inode));
+}
+
+bool TOpenFolder::MakeChild(std::string_view name) const { return CreateFolder(PathOf(name)); }
+
+TOpenFolder::~TOpenFolder() = default;
+
+namespace {
+
+// The path of a text to read in folder; a null folder has no entries.
+std::u16string ReadPathIn(const TFolderRef& folder, std::string_view name) {
+  if (!folder) throw FileOpenError(ToUtf8(ExpandFileName(FromUtf8(name))), ENOENT);
+  return PathIn(*folder, name);
+}
+
+}  // namespace
+
+// Windows reaches the name through the folder's path.
+TFileSource::TFileSource(const TFolderRef& folder, std::string_view name) : TFileSource(ReadPathIn(folder, name)) {}
+
+bool ReadLeadingBytes(const TFolderRef& folder, std::string_view name, size_t count, bool followLinks,
+                      std::string& bytes) {
+  return folder && ReadLeadingBytes(PathIn(*folder, name), count, followLinks, bytes);
+}
+
+bool StampOf(const TFolderRef& folder, std::string_view name, TFileStamp& stamp) {
+  if (!folder) {
+    errno = ENOENT;
+    return false;
+  }
+  return StampOf(PathIn(*folder, name), stamp);
 }
 
 TFileSource::TFileSource(const std::u16string& fileName) : Name_(fileName) {
@@ -270,10 +322,26 @@ void TFileReplacement::Repeat(uint64_t offset, uint64_t length) {
   }
 }
 
+namespace {
+
+// The path of a file to replace in folder; a null folder cannot be written in.
+std::u16string ReplacedPathIn(const TFolderRef& folder, std::string_view name) {
+  if (!folder) throw FileCreateError(ToUtf8(ExpandFileName(FromUtf8(name))), ENOENT);
+  return PathIn(*folder, name);
+}
+
+}  // namespace
+
+// The name in the folder's path; what the caller saw there is looked at
+// again, which the system does in the same call that tells the attributes.
+TFileReplacement::TFileReplacement(const TFolderRef& folder, std::string_view name, const std::optional<TSeenEntry>&)
+    : TFileReplacement(ReplacedPathIn(folder, name), TAtLink::Replace) {}
+
 // The temporary file is named from the start on Windows.
 void TFileReplacement::NameUnnamedFile() {}
 
-void TFileReplacement::Commit() {
+// The identity is never known here: the name is looked up again.
+void TFileReplacement::Commit(bool) {
   const int fd = Fd_;
   Fd_ = -1;
   const std::u16string temp = FromUtf8(Temp_);

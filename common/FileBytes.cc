@@ -41,17 +41,21 @@ bool IsTemporaryName(std::string_view name) {
 
 std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)>& readSome) {
   std::string bytes;
-  bytes.reserve(expected);
-  AdviseHugePages(bytes.data(), expected);
-  bytes.resize(expected);
+  // One byte more than expected: a read that stops short at the expected
+  // size has found the end, and a second read to learn it is spared.
+  const size_t ask = expected == 0 ? 0 : expected + 1;
+  bytes.reserve(ask);
+  AdviseHugePages(bytes.data(), ask);
+  bytes.resize(ask);
   size_t used = 0;
   while (used < bytes.size()) {
     const size_t n = readSome(bytes.data() + used, bytes.size() - used);
     if (n == 0) break;
     used += n;
+    if (used == expected) break;
   }
-  // At the expected size, a small read tells the end from more to come, so a
-  // whole file is never copied into a buffer twice its size.
+  // Past the expected size, small reads go on to the end, so a whole file is
+  // never copied into a buffer twice its size.
   if (used == bytes.size()) {
     char more[65536];
     for (size_t n; (n = readSome(more, sizeof more)) != 0;) {
@@ -64,9 +68,13 @@ std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)
   return bytes;
 }
 
+std::string ReadAll(TByteSource& source) {
+  return ReadWhole(source.SizeHint(), [&source](char* into, size_t room) { return source.Read(into, room); });
+}
+
 std::string ReadFileBytes(const std::u16string& fileName) {
   TFileSource file(fileName);
-  return ReadWhole(file.SizeHint(), [&file](char* into, size_t room) { return file.Read(into, room); });
+  return ReadAll(file);
 }
 
 size_t TMemorySource::Read(char* into, size_t room) {
@@ -94,6 +102,8 @@ size_t TPartSource::ReadAt(uint64_t offset, char* into, size_t room) {
 }
 
 void TByteSink::Repeat(uint64_t, uint64_t) { throw std::logic_error("This sink cannot write again what it wrote"); }
+
+std::u16string TOpenFolder::PathOf(std::string_view name) const { return Path_ + FromUtf8(name); }
 
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {
   TFileReplacement file(fileName);

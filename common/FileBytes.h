@@ -5,8 +5,49 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// An open folder that names are looked up in: a name in it is reached in
+// one step, never through the folder's whole path, so a deep tree costs no
+// more per file than a flat one and no path has to fit the system's limit.
+// Shared by all that still reach names through it (a page waiting for its
+// commit). Names in it are the system's bytes (UTF-8 on Windows).
+class TOpenFolder {
+ public:
+  // The folder path names (links followed), path kept as Path(); null when
+  // it cannot be opened.
+  static std::shared_ptr<const TOpenFolder> Open(const std::u16string& path);
+  // The folder name in this one (links followed), reached as path; null
+  // when there is none.
+  std::shared_ptr<const TOpenFolder> OpenChild(std::string_view name, std::u16string path) const;
+  // Makes the folder name in this one; false when the system refuses.
+  bool MakeChild(std::string_view name) const;
+  ~TOpenFolder();
+  TOpenFolder(const TOpenFolder&) = delete;
+  TOpenFolder& operator=(const TOpenFolder&) = delete;
+
+  // The path it was reached by, for messages: empty for the current folder,
+  // otherwise ending in a delimiter. On Windows names are reached through it.
+  const std::u16string& Path() const { return Path_; }
+  // The path of name in it, for messages.
+  std::u16string PathOf(std::string_view name) const;
+  // The folder's volume and number, as it was opened.
+  uint64_t Device() const { return Device_; }
+  uint64_t Inode() const { return Inode_; }
+  // The system's descriptor of the folder (POSIX); -1 on Windows.
+  int Descriptor() const { return Fd_; }
+
+ private:
+  TOpenFolder(int fd, std::u16string path, uint64_t device, uint64_t inode)
+      : Fd_(fd), Path_(std::move(path)), Device_(device), Inode_(inode) {}
+  int Fd_;
+  std::u16string Path_;
+  uint64_t Device_, Inode_;
+};
+using TFolderRef = std::shared_ptr<const TOpenFolder>;
 
 // Bytes read in order from their start to their end, a piece at a time.
 class TByteSource {
@@ -27,6 +68,8 @@ class TByteSource {
 class TFileSource final : public TByteSource {
  public:
   explicit TFileSource(const std::u16string& fileName);
+  // The file name in an open folder; a null folder has no entries.
+  TFileSource(const TFolderRef& folder, std::string_view name);
   ~TFileSource() override;
   TFileSource(const TFileSource&) = delete;
   TFileSource& operator=(const TFileSource&) = delete;
@@ -73,9 +116,13 @@ class TPartSource final : public TByteSource {
 // with the full path, also for a folder, a pipe or a device, which are never read.
 std::string ReadFileBytes(const std::u16string& fileName);
 
+// All of a source's bytes from where it is.
+std::string ReadAll(TByteSource& source);
+
 // The whole content of an open file of about expected bytes, read through
 // readSome (into, room: the bytes read, 0 at the end; raises on a failure).
-// The systems' forms of ReadFileBytes share it.
+// The systems' forms of ReadFileBytes share it. A file that gives exactly
+// its expected size to a read asking one more byte is read in that one call.
 std::string ReadWhole(size_t expected, const std::function<size_t(char*, size_t)>& readSome);
 
 // Replaces the file with bytes, or creates it, through a TFileReplacement.
@@ -112,6 +159,14 @@ class TStandardOutput final : public TByteSink {
 // All of standard input, in binary. Raises EFileOpenError when it cannot be read.
 std::string ReadStandardInput();
 
+// What stood at a name when it was looked at, links not followed.
+struct TSeenEntry {
+  bool Exists = false;    // an entry of the name, a link too
+  bool IsLink = false;    // a symbolic link
+  bool IsFolder = false;  // a folder (not a link to one)
+  uint32_t Mode = 0;      // the permissions of an entry that is no link
+};
+
 // Writes a file in pieces, replacing it whole at Commit: the pieces go to a
 // new file beside it (unnamed until Commit where the system allows) that is
 // renamed over it, so the old file stays whole until the new one is
@@ -124,6 +179,10 @@ class TFileReplacement final : public TByteSink {
  public:
   // Raises EFileCreateError when the file cannot be made.
   explicit TFileReplacement(const std::u16string& fileName, TAtLink atLink = TAtLink::WriteThrough);
+  // The file name in folder, a link there replaced (TAtLink::Replace). With
+  // seen, what the caller found at the name a moment ago, it is not looked
+  // at again. A null folder cannot be written in.
+  TFileReplacement(const TFolderRef& folder, std::string_view name, const std::optional<TSeenEntry>& seen);
   ~TFileReplacement();
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
@@ -133,8 +192,10 @@ class TFileReplacement final : public TByteSink {
   bool CanRepeat() const override { return true; }
   // Raises EStreamWriteError.
   void Repeat(uint64_t offset, uint64_t length) override;
-  // Raises EStreamWriteError or EFileCreateError.
-  void Commit();
+  // Raises EStreamWriteError or EFileCreateError. Without wantIdentity
+  // CommittedIdentity is false: the caller looks the name up when it needs
+  // to, which spares a look for every file whose identity no one asks.
+  void Commit(bool wantIdentity = true);
   // After Commit: the volume and number of the file now in place, as StampOf
   // of the name gives them; false where they are not known without looking
   // the name up.
@@ -147,8 +208,11 @@ class TFileReplacement final : public TByteSink {
   bool LinkUnnamedFileAs(const std::string& name);
   // The full path that errors show, made only when one is raised.
   std::string ShownPath() const;
+  // Makes the new file in the target's folder, with mode (exactly when exact).
+  void Create(uint32_t mode, bool exact);
 
   std::u16string Given_;                           // the name as given
+  TFolderRef At_;                                  // the folder names are reached in; null: paths
   std::string Target_, Folder_, TempBase_, Temp_;  // Temp_ empty while unnamed
   int Fd_ = -1;
   bool Replaces_ = false;   // the target was there when the file was made
@@ -184,6 +248,12 @@ struct TFileStamp {
 // The stamp of the file a path names now (links followed); false when there
 // is none or it cannot be looked at, with errno telling why.
 bool StampOf(const std::u16string& fileName, TFileStamp& stamp);
+
+// The forms of ReadLeadingBytes and StampOf for name in an open folder;
+// a null folder has no entries.
+bool ReadLeadingBytes(const TFolderRef& folder, std::string_view name, size_t count, bool followLinks,
+                      std::string& bytes);
+bool StampOf(const TFolderRef& folder, std::string_view name, TFileStamp& stamp);
 
 // True for an existing file that is not a folder (links followed).
 bool FileExists(const std::u16string& fileName);

@@ -16,6 +16,7 @@
 #include "common/Processors.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
+#include "common/VantrilStrings.h"
 #include "common/WorkerPool.h"
 #include "engine/Config.h"
 #include "engine/Quorvel.h"
@@ -49,9 +50,45 @@ std::u16string AsGiven(std::u16string_view S) {
 std::u16string FolderPath(const std::u16string& folder) { return folder.empty() ? u"." : folder; }
 
 // The entry name without its extension: everything before the last ".".
-std::u16string BaseName(const std::u16string& name) {
-  const size_t dot = name.find_last_of(u'.');
-  return dot == std::u16string::npos ? name : name.substr(0, dot);
+template <typename String>
+String BaseName(const String& name) {
+  const size_t dot = name.find_last_of(typename String::value_type('.'));
+  return dot == String::npos ? name : name.substr(0, dot);
+}
+
+// A file as the run reaches it: Name in the open folder Folder, never
+// through the whole path, and Path, its path for messages and the observer.
+// A null Folder is a folder that is not there (or could not be opened).
+struct TPlace {
+  TFolderRef Folder;
+  std::string Name;
+  std::u16string Path;
+};
+
+// The place of path when the folder it is in is open as folder, reached
+// as dir; otherwise its folder is opened by its path (a name typed in the
+// prompt may be anywhere).
+TPlace PlaceOf(const std::u16string& path, const std::u16string& dir = {}, const TFolderRef& folder = nullptr) {
+  const std::u16string pathDir = ExtractFilePath(path);
+  TFolderRef in = folder && pathDir == dir ? folder : TOpenFolder::Open(pathDir);
+  return {std::move(in), ToUtf8(ExtractFileName(path)), path};
+}
+
+TFileIdentity IdentityOfFolder(const TOpenFolder& folder) { return {folder.Device(), folder.Inode()}; }
+
+// The page of source at page written whole into its temporary, as the
+// converter's WriteHtmlPage does; seen is what the run found at the page.
+std::unique_ptr<TFileReplacement> WritePageOf(const TPlace& source, const TPlace& page,
+                                              const std::optional<TSeenEntry>& seen, bool passOverNonText,
+                                              TPageOutcome* outcome) {
+  if (!source.Folder || !page.Folder) return Converter->WriteHtmlPage(source.Path, page.Path, passOverNonText, outcome);
+  TFileSource text(source.Folder, source.Name);
+  TPageTarget target;
+  target.FileName = page.Path;
+  target.Folder = page.Folder;
+  target.Name = page.Name;
+  target.Seen = seen;
+  return Converter->WriteHtmlPage(text, target, passOverNonText, outcome);
 }
 
 // What committing a page changes, as its path was found when the page was
@@ -68,7 +105,8 @@ struct TPageKey {
 // notice (a file kept or passed over) waits in line only to be told in its
 // turn.
 struct TPageJob : TPoolTask {
-  std::u16string Source, Page;
+  TPlace Source, Page;
+  std::optional<TSeenEntry> Seen;
   TPageKey Key;
   bool PassOverNonText = false;
   std::function<void(TFileSetObserver&)> Notice;
@@ -80,7 +118,7 @@ struct TPageJob : TPoolTask {
     File.reset();
     Error = nullptr;
     try {
-      File = Converter->WriteHtmlPage(Source, Page, PassOverNonText, &Outcome);
+      File = WritePageOf(Source, Page, Seen, PassOverNonText, &Outcome);
     } catch (...) {
       Error = std::current_exception();
     }
@@ -127,6 +165,15 @@ struct TRun {
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
   std::set<TFileIdentity> Written;
+  // Pooled pages written whose files are not looked up yet, by their
+  // folders, each by its name there and its path: a page is looked up only
+  // once a check could meet it (see LookUpWritten). No folder is held open
+  // for them.
+  std::map<TFileIdentity, std::vector<std::pair<std::string, std::u16string>>> Unlooked;
+  // The folders the run made, and the names in them that its pages and
+  // folders took: any other name there is free without a look.
+  std::set<TFileIdentity> Made;
+  std::set<std::pair<TFileIdentity, std::u16string>> TakenInMade;
 
   // With more than one worker, the pages of wildcard listings are written
   // on a pool and committed here in the listing's order. Every decision
@@ -142,21 +189,36 @@ struct TRun {
   uint64_t Commits = 0;
   std::map<TFileIdentity, uint64_t> ReplacedAt;
   uint64_t LastUnknownCommit = 0;  // a commit whose change was not known
-
-  // The folder of the last page looked at, by name and identity (Known
-  // false when the name led to none); Looked false before the first look
-  // after folders may have been made.
-  bool PageFolderLooked = false;
-  std::u16string PageFolderName;
-  bool PageFolderKnown = false;
-  TFileIdentity PageFolder;
 };
 
-// Records that the page at path was written (or left: a text without lines
-// writes nothing, and an existing page there is still no source).
-void NoteWritten(const std::u16string& page, TRun& run) {
+// Records that the page at page was written (or left: a text without lines
+// writes nothing, and an existing page there is still no source): at once,
+// or for a pooled page when a check needs it.
+void NoteWritten(const TPlace& page, bool pooled, TRun& run) {
   TFileIdentity written;
-  if (IdentityOf(page, written)) run.Written.insert(written);
+  if (pooled && page.Folder)
+    run.Unlooked[IdentityOfFolder(*page.Folder)].emplace_back(page.Name, page.Path);
+  else if (page.Folder ? IdentityOf(page.Folder, page.Name, written) : IdentityOf(page.Path, written))
+    run.Written.insert(written);
+}
+
+// Looks up the pages written into the open folder (every folder, by their
+// paths, when null), for a check that could meet one of them. A file that
+// is no link is one of them only where a page was written into its folder.
+void LookUpWritten(const TFolderRef& folder, TRun& run) {
+  TFileIdentity written;
+  if (!folder) {
+    for (const auto& [_, pages] : run.Unlooked)
+      for (const auto& page : pages)
+        if (IdentityOf(page.second, written)) run.Written.insert(written);
+    run.Unlooked.clear();
+    return;
+  }
+  const auto in = run.Unlooked.find(IdentityOfFolder(*folder));
+  if (in == run.Unlooked.end()) return;
+  for (const auto& page : in->second)
+    if (IdentityOf(folder, page.first, written)) run.Written.insert(written);
+  run.Unlooked.erase(in);
 }
 
 // Records what the commit of a pooled page with key changed.
@@ -193,19 +255,15 @@ void CommitOldest(TRun& run) {
   run.Pool->Wait(*job);
   if (job->Error) RetryAlone(*job, run);
   if (job->Error) std::rethrow_exception(job->Error);
-  TFileIdentity written;
   if (!job->File) {
-    run.Observer->PassedOver(job->Source, ReasonFor(job->Outcome));
-    NoteWritten(job->Page, run);
+    run.Observer->PassedOver(job->Source.Path, ReasonFor(job->Outcome));
+    NoteWritten(job->Page, true, run);
     return;
   }
-  job->File->Commit();
+  job->File->Commit(false);
   NoteCommitted(job->Key, run);
-  run.Observer->Written(job->Source, job->Page);
-  if (job->File->CommittedIdentity(written.Device, written.Inode))
-    run.Written.insert(written);
-  else
-    NoteWritten(job->Page, run);
+  run.Observer->Written(job->Source.Path, job->Page.Path);
+  NoteWritten(job->Page, true, run);
 }
 
 // True when the identity a listing read at commit number listedAt gave an
@@ -235,28 +293,37 @@ bool SourceMayChange(bool found, const TFileIdentity& now, const TRun& run) {
   });
 }
 
-// The key of a page at path, as look found it.
-TPageKey KeyOf(const std::u16string& path, const TPathLook& look, TRun& run) {
+// The key of a page at page, as look found it. Commits never make, remove
+// or replace a folder, so the open folder is the one its name leads to.
+TPageKey KeyOf(const TPlace& page, const TPathLook& look) {
   TPageKey key;
   if (look.Found) {
     key.Kind = TPageKey::Names;
     key.File = look.Identity;
     return key;
   }
-  if (!look.NoEntry) return key;
-  const std::u16string folder = ExtractFilePath(path);
-  if (!run.PageFolderLooked || folder != run.PageFolderName) {
-    // Commits never make, remove or replace a folder, so a folder found
-    // stays the one its name leads to.
-    run.PageFolderLooked = true;
-    run.PageFolderName = folder;
-    run.PageFolderKnown = IdentityOf(FolderPath(folder), run.PageFolder);
-  }
-  if (!run.PageFolderKnown) return key;
+  if (!look.NoEntry || !page.Folder) return key;
   key.Kind = TPageKey::Takes;
-  key.Folder = run.PageFolder;
-  key.Name = FoldNameCase(ExtractFileName(path));
+  key.Folder = IdentityOfFolder(*page.Folder);
+  key.Name = FoldNameCase(FromUtf8(page.Name));
   return key;
+}
+
+// The name of a page or folder in a folder the run made, as it is kept in TakenInMade.
+std::pair<TFileIdentity, std::u16string> MadeName(const TOpenFolder& folder, std::string_view name) {
+  return {IdentityOfFolder(folder), FoldNameCase(FromUtf8(name))};
+}
+
+// What stands at page now. In a folder the run made, a name none of its
+// pages or folders took is free, and is not looked at.
+TPathLook LookAtNow(const TPlace& page, const TRun& run) {
+  if (page.Folder && run.Made.contains(IdentityOfFolder(*page.Folder)) &&
+      !run.TakenInMade.contains(MadeName(*page.Folder, page.Name))) {
+    TPathLook look;
+    look.NoEntry = true;
+    return look;
+  }
+  return LookAt(page.Folder, page.Name);
 }
 
 // True when a pending page could change what a page path leads to: it
@@ -275,13 +342,16 @@ bool PageMayChange(const TPageKey& key, const TRun& run) {
 
 // Looks at a page path as it will be once the pending pages are in place:
 // when they could change it, they are committed first.
-TPathLook LookAtPage(const std::u16string& page, TPageKey& key, TRun& run) {
-  TPathLook look = LookAt(page);
-  key = KeyOf(page, look, run);
+TPathLook LookAtPage(const TPlace& page, TPageKey& key, TRun& run) {
+  TPathLook look = LookAtNow(page, run);
+  // A page of this run found there is looked up first.
+  if (look.Found) LookUpWritten(look.Entry.IsLink ? nullptr : page.Folder, run);
+  key = KeyOf(page, look);
   if (PageMayChange(key, run)) {
     CommitAll(run);
-    look = LookAt(page);
-    key = KeyOf(page, look, run);
+    look = LookAtNow(page, run);
+    if (look.Found) LookUpWritten(look.Entry.IsLink ? nullptr : page.Folder, run);
+    key = KeyOf(page, look);
   }
   return look;
 }
@@ -290,8 +360,10 @@ TPathLook LookAtPage(const std::u16string& page, TPageKey& key, TRun& run) {
 // pool its pages; with passOverNonText a file that holds no text writes
 // nothing. A few pages wait at most, each holding its temporary open;
 // enough that a thread rarely finds nothing to do.
-void HandOut(const std::u16string& source, const std::u16string& page, TPageKey key, bool passOverNonText, bool pooled,
-             TRun& run) {
+void HandOut(const TPlace& source, const TPlace& page, const TSeenEntry& seen, TPageKey key, bool passOverNonText,
+             bool pooled, TRun& run) {
+  if (page.Folder && run.Made.contains(IdentityOfFolder(*page.Folder)))
+    run.TakenInMade.insert(MadeName(*page.Folder, page.Name));
   if (pooled && !run.Pool && run.Workers > 1) {
     try {
       // The driver writes pages too while it waits for the oldest.
@@ -301,19 +373,26 @@ void HandOut(const std::u16string& source, const std::u16string& page, TPageKey 
     }
   }
   if (!pooled || !run.Pool) {
-    const TPageOutcome outcome = Converter->ConvertTextFileToHtmlFile(source, page, passOverNonText);
+    TPageOutcome outcome = TPageOutcome::Written;
+    const std::unique_ptr<TFileReplacement> file = WritePageOf(source, page, seen, passOverNonText, &outcome);
+    if (file) file->Commit();
     NoteCommitted(key, run);
-    NoteWritten(page, run);
-    if (outcome == TPageOutcome::Written)
-      run.Observer->Written(source, page);
+    TFileIdentity written;
+    if (file && file->CommittedIdentity(written.Device, written.Inode))
+      run.Written.insert(written);
     else
-      run.Observer->PassedOver(source, ReasonFor(outcome));
+      NoteWritten(page, false, run);
+    if (outcome == TPageOutcome::Written)
+      run.Observer->Written(source.Path, page.Path);
+    else
+      run.Observer->PassedOver(source.Path, ReasonFor(outcome));
     return;
   }
   if (run.Pending.size() >= size_t{8} * run.Workers) CommitOldest(run);
   auto job = std::make_unique<TPageJob>();
   job->Source = source;
   job->Page = page;
+  job->Seen = seen;
   job->Key = std::move(key);
   job->PassOverNonText = passOverNonText;
   // Pending first: a job the pool holds is never dropped before the pool.
@@ -339,11 +418,11 @@ void TellPassedOver(const std::u16string& source, TPassReason reason, TRun& run)
 // True when the entry at page, as look found it, is kept: something other
 // than a folder (whose case the converter reports) and than a page Quorvel
 // wrote, which is a regular file beginning with a UTF-16 LE or UTF-8 mark.
-bool MustKeep(const std::u16string& page, const TPathLook& look, const TFileSetOptions& options) {
+bool MustKeep(const TPlace& page, const TPathLook& look, const TFileSetOptions& options) {
   if (options.Force || !look.Exists || look.IsFolder) return false;
   std::string start;
   size_t mark = 0;
-  if (!ReadLeadingBytes(page, 3, false, start)) return true;
+  if (!ReadLeadingBytes(page.Folder, page.Name, 3, false, start)) return true;
   const TTextEncoding encoding = EncodingOfMark(start, mark);
   return encoding != TTextEncoding::Utf16LE && encoding != TTextEncoding::Utf8;
 }
@@ -351,9 +430,9 @@ bool MustKeep(const std::u16string& page, const TPathLook& look, const TFileSetO
 // True for a file that holds no text, told by its start. One that cannot be
 // read is converted, to report why. The converter tells it too, from the
 // bytes it reads anyway: this is for the decisions that come first.
-bool FileHoldsNoText(const std::u16string& path) {
+bool FileHoldsNoText(const TPlace& source) {
   std::string start;
-  return ReadLeadingBytes(path, kNoTextWindow, true, start) && HoldsNoText(start);
+  return ReadLeadingBytes(source.Folder, source.Name, kNoTextWindow, true, start) && HoldsNoText(start);
 }
 
 // True when stamp a is of a later moment than stamp b.
@@ -376,18 +455,25 @@ std::optional<TFileStamp> NewestInput() {
 
 // True when the page at page is newer than its source and than every file
 // all pages are made from.
-bool IsUpToDate(const std::u16string& source, const std::u16string& page, const std::optional<TFileStamp>& inputs) {
+bool IsUpToDate(const TPlace& source, const TPlace& page, const std::optional<TFileStamp>& inputs) {
   TFileStamp pageStamp, sourceStamp;
-  if (!StampOf(page, pageStamp) || !StampOf(source, sourceStamp)) return false;
+  if (!StampOf(page.Folder, page.Name, pageStamp) || !StampOf(source.Folder, source.Name, sourceStamp)) return false;
   return IsLater(pageStamp, sourceStamp) && (!inputs || IsLater(pageStamp, *inputs));
 }
 
 // What a dry run says of source's page at page: the reason it would be
 // passed over, or none when it would be written. A source that cannot be
 // read raises the error its conversion would.
-std::optional<TPassReason> DryRunReason(const std::u16string& source, bool passOverNonText) {
+std::optional<TPassReason> DryRunReason(const TPlace& source, bool passOverNonText) {
   std::string start;
-  if (!ReadLeadingBytes(source, kNoTextWindow, true, start)) start = ReadFileBytes(source).substr(0, kNoTextWindow);
+  if (!ReadLeadingBytes(source.Folder, source.Name, kNoTextWindow, true, start)) {
+    if (source.Folder) {
+      TFileSource text(source.Folder, source.Name);
+      start = ReadAll(text).substr(0, kNoTextWindow);
+    } else {
+      start = ReadFileBytes(source.Path).substr(0, kNoTextWindow);
+    }
+  }
   if (passOverNonText && HoldsNoText(start)) return TPassReason::NoText;
   size_t mark = 0;
   EncodingOfMark(start, mark);
@@ -419,34 +505,86 @@ void NoteDestination(const std::u16string& folder, TRun& run) {
 // user's matches, or every entry of a folder the run descends into.
 enum class TSetKind { Named, Pattern, Folder };
 
-void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind, TRun& run) {
+// The folders a listing's texts and pages are in, open.
+struct TFolders {
+  TFolderRef Texts, Pages;
+};
+
+// Opens the folders of a listing of Source into Destination and makes the
+// pages' where it is missing (not in a dry run). A level below parent is
+// reached from parent's folders by its name, never through its whole path.
+TFolders OpenFolders(const std::u16string& Source, const std::u16string& Destination, TSetKind kind,
+                     const TFolders* parent, const std::string& name, TRun& run) {
+  const std::u16string textDir = ExtractFilePath(Source), pageDir = ExtractFilePath(Destination);
+  TFolders here;
+  here.Texts = parent && parent->Texts ? parent->Texts->OpenChild(name, textDir) : TOpenFolder::Open(textDir);
+  // Pages beside their texts: the one folder, which is there.
+  if (pageDir == textDir && here.Texts) {
+    here.Pages = here.Texts;
+    return here;
+  }
+  const bool make = kind != TSetKind::Named && !run.Options.DryRun;
+  if (parent && parent->Pages) {
+    const bool made = make && parent->Pages->MakeChild(name);
+    here.Pages = parent->Pages->OpenChild(name, pageDir);
+    if (made && here.Pages) {
+      const TFileIdentity identity = IdentityOfFolder(*here.Pages);
+      run.Destinations.insert(identity);
+      if (run.Made.contains(IdentityOfFolder(*parent->Pages))) run.TakenInMade.insert(MadeName(*parent->Pages, name));
+      run.Made.insert(identity);
+    }
+  } else {
+    std::vector<std::u16string> made;
+    if (make) made = MakeFolders(Destination, kind == TSetKind::Folder);
+    for (const std::u16string& folder : made) NoteDestination(folder, run);
+    here.Pages = TOpenFolder::Open(pageDir);
+    TFileIdentity identity;
+    if (here.Pages && !made.empty() && IdentityOf(FolderPath(made.back()), identity) &&
+        identity == IdentityOfFolder(*here.Pages))
+      run.Made.insert(identity);
+  }
+  return here;
+}
+
+void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind, TRun& run,
+                const TFolders* parent = nullptr, const std::string& name = {}) {
   Source = AsGiven(Source);
   Destination = AsGiven(Destination);
   const bool Wildcard = kind != TSetKind::Named;
   // A listing, and the folders made for it, see every earlier page in place.
   CommitAll(run);
-  if (Wildcard && !run.Options.DryRun)
-    for (const std::u16string& made : MakeFolders(Destination, kind == TSetKind::Folder)) NoteDestination(made, run);
+  TFolders here = OpenFolders(Source, Destination, kind, parent, name, run);
+  const std::u16string SrcDir = ExtractFilePath(Source);
   // Pages that go elsewhere than beside their texts: their folder is no source.
-  const std::u16string pageFolder = ExtractFilePath(Destination), textFolder = ExtractFilePath(Source);
-  TFileIdentity pages, texts;
-  if (pageFolder != textFolder && IdentityOf(FolderPath(pageFolder), pages) &&
-      !(IdentityOf(FolderPath(textFolder), texts) && texts == pages))
-    run.Destinations.insert(pages);
-  run.PageFolderLooked = false;
+  std::u16string pagesDir = ExtractFilePath(Destination);
+  if (pagesDir != SrcDir && here.Pages &&
+      !(here.Texts && IdentityOfFolder(*here.Texts) == IdentityOfFolder(*here.Pages)))
+    run.Destinations.insert(IdentityOfFolder(*here.Pages));
   // A name typed in the prompt may be any path, so confirmed names go one by one.
   const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
 
-  if (Wildcard) run.Observer->Listing(ExtractFilePath(Source));
-  const std::vector<TDirEntry> entries = Wildcard ? ListEntries(Source) : ListEntry(Source);
+  if (Wildcard) run.Observer->Listing(SrcDir);
+  std::vector<TDirEntry> entries;
+  if (!Wildcard)
+    entries = ListEntry(Source);
+  else if (here.Texts)
+    entries = ListEntriesIn(*here.Texts, ExtractFileName(Source));
   const bool matched =
       std::any_of(entries.begin(), entries.end(), [](const TDirEntry& e) { return e.Name != u"." && e.Name != u".."; });
   if (kind == TSetKind::Pattern && !matched) run.Observer->NothingMatches(Source);
+  // The pages in place in this folder before the listing are looked up
+  // with it: the listing may name them.
+  if (here.Texts) LookUpWritten(here.Texts, run);
   const uint64_t listedAt = run.Commits;
   for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
-    const std::u16string SrcDir = ExtractFilePath(Source);
+    // The pages go into the folder of the current Destination, which a name
+    // typed in the prompt may have moved.
     const std::u16string DestDir = ExtractFilePath(Destination);
+    if (DestDir != pagesDir) {
+      here.Pages = TOpenFolder::Open(DestDir);
+      pagesDir = DestDir;
+    }
 
     if (entry.IsFolder) {
       const std::u16string folder = SrcDir + entry.Name;
@@ -456,74 +594,83 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
       open.push_back(entry.Identity);
       // Further levels go on in the delimiter each path was typed with.
       ConvertSet(folder + LevelDelimiterOf(SrcDir) + u"*.*", DestDir + entry.Name + LevelDelimiterOf(DestDir),
-                 TSetKind::Folder, run);
+                 TSetKind::Folder, run, &here, entry.Bytes);
       open.pop_back();
       continue;
     }
 
     // A page written earlier in this run is no source, whatever it is named.
-    const std::u16string source = SrcDir + entry.Name;
+    const TPlace source{here.Texts, entry.Bytes, SrcDir + entry.Name};
     TFileIdentity now = entry.Identity;
-    bool found = pooled && ListedIdentityHolds(entry, listedAt, run);
-    if (!found) found = IdentityOf(source, now);
+    bool listed = pooled && ListedIdentityHolds(entry, listedAt, run);
+    bool found = listed || IdentityOf(source.Folder, source.Name, now);
     if (SourceMayChange(found, now, run)) {
       CommitAll(run);
-      found = IdentityOf(source, now);
+      listed = false;
+      found = IdentityOf(source.Folder, source.Name, now);
     }
+    // A listed file that is no link is a page of this run only if the page
+    // was in place in this folder when the listing was read, and those are
+    // looked up; any other file found may be any page.
+    if (found && (!listed || entry.IsLink)) LookUpWritten(nullptr, run);
     if (found && run.Written.contains(now)) continue;
     // A file of a listing that holds no text is passed over: by the converter
     // as it reads it, or here before a question is asked about its page.
     const bool prompt = AppConfig->ConfirmFilename && !run.Options.DryRun;
     if (Wildcard && prompt && FileHoldsNoText(source)) {
-      TellPassedOver(source, TPassReason::NoText, run);
+      TellPassedOver(source.Path, TPassReason::NoText, run);
       continue;
     }
 
     const std::u16string Base = BaseName(entry.Name);
     Destination = DestDir + Base + u".html";
+    TPlace page{here.Pages, BaseName(entry.Bytes) + ".html", Destination};
     bool Proceed = true;
     if (prompt) {
       std::u16string edited = Destination;
-      if (InputQuery(u"Save HTML", u"Enter name to save as", edited))
+      if (InputQuery(u"Save HTML", u"Enter name to save as", edited)) {
+        if (edited != Destination) page = PlaceOf(edited, DestDir, here.Pages);
         Destination = std::move(edited);
-      else
+      } else {
         Proceed = false;
+      }
     }
     // Each path looked at once, as it will be with the pending pages in place.
     TPageKey key;
-    TPathLook look = LookAtPage(Destination, key, run);
+    TPathLook look = LookAtPage(page, key, run);
     if (Wildcard && Proceed && look.IsFolder) {
       Destination += Base + u".html";
-      look = LookAtPage(Destination, key, run);
+      page = PlaceOf(Destination);
+      look = LookAtPage(page, key, run);
     }
     // A missing page name skips the file, and so does a page that would be
     // the file itself (the same path, or another name of the same file).
     if (Destination.empty()) continue;
-    if (Destination == source || (found && look.Found && look.Identity == now)) {
-      TellPassedOver(source, TPassReason::ItsOwnPage, run);
+    if (Destination == source.Path || (found && look.Found && look.Identity == now)) {
+      TellPassedOver(source.Path, TPassReason::ItsOwnPage, run);
       continue;
     }
-    if (MustKeep(Destination, look, run.Options)) {
+    if (MustKeep(page, look, run.Options)) {
       if (Wildcard && FileHoldsNoText(source))
-        TellPassedOver(source, TPassReason::NoText, run);
+        TellPassedOver(source.Path, TPassReason::NoText, run);
       else
         Tell([Destination](TFileSetObserver& observer) { observer.Kept(Destination); }, run);
       continue;
     }
     // A page this run wrote is newer than its texts, but is no reason to pass one over.
     if (run.Options.Update && look.Found && !run.Written.contains(look.Identity) &&
-        IsUpToDate(source, Destination, run.NewestInput)) {
-      TellPassedOver(source, TPassReason::UpToDate, run);
+        IsUpToDate(source, page, run.NewestInput)) {
+      TellPassedOver(source.Path, TPassReason::UpToDate, run);
       continue;
     }
     if (run.Options.DryRun) {
       if (const auto reason = DryRunReason(source, Wildcard))
-        TellPassedOver(source, *reason, run);
+        TellPassedOver(source.Path, *reason, run);
       else
-        run.Observer->Written(source, Destination);
+        run.Observer->Written(source.Path, Destination);
       continue;
     }
-    HandOut(source, Destination, std::move(key), Wildcard, pooled, run);
+    HandOut(source, page, look.Entry, std::move(key), Wildcard, pooled, run);
   }
 }
 
@@ -580,17 +727,17 @@ namespace {
 // Whether a page of one text may be written at page: not over the text
 // itself (at source; none for a text of no file), nor over what it keeps.
 // What it does not write, it tells.
-bool MayWritePage(const std::u16string& source, const std::u16string& page, const TPathLook& look,
+bool MayWritePage(const std::u16string& source, const TPlace& page, const TPathLook& look,
                   const TFileSetOptions& options) {
   TFileSetObserver& observer = ObserverOf(options);
   TFileIdentity identity;
   if (!source.empty() &&
-      (page == source || (IdentityOf(source, identity) && look.Found && look.Identity == identity))) {
+      (page.Path == source || (IdentityOf(source, identity) && look.Found && look.Identity == identity))) {
     observer.PassedOver(source, TPassReason::ItsOwnPage);
     return false;
   }
   if (MustKeep(page, look, options)) {
-    observer.Kept(page);
+    observer.Kept(page.Path);
     return false;
   }
   return true;
@@ -609,11 +756,12 @@ void Tell(TPageOutcome outcome, const std::u16string& source, const std::u16stri
 void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, const TFileSetOptions& options) {
   TFileSetObserver& observer = ObserverOf(options);
   const TPathLook look = LookAt(Page);
-  if (!MayWritePage(Source, Page, look, options)) return;
-  if (options.Update && look.Found && IsUpToDate(Source, Page, NewestInput())) {
+  const TPlace page = PlaceOf(Page);
+  if (!MayWritePage(Source, page, look, options)) return;
+  if (options.Update && look.Found && IsUpToDate(PlaceOf(Source), page, NewestInput())) {
     observer.PassedOver(Source, TPassReason::UpToDate);
   } else if (options.DryRun) {
-    if (const auto reason = DryRunReason(Source, false))
+    if (const auto reason = DryRunReason(PlaceOf(Source), false))
       observer.PassedOver(Source, *reason);
     else
       observer.Written(Source, Page);
@@ -624,7 +772,7 @@ void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, con
 
 void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
                    const TFileSetOptions& options) {
-  if (!MayWritePage({}, Page, LookAt(Page), options)) return;
+  if (!MayWritePage({}, PlaceOf(Page), LookAt(Page), options)) return;
   if (options.DryRun) {
     ObserverOf(options).Written(name, Page);
     return;

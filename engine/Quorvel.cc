@@ -144,7 +144,9 @@ class TPage {
 class TPageFile {
  public:
   TPageFile(const TPageTarget& target, TTextEncoding encoding)
-      : File_(target.Sink ? nullptr : std::make_unique<TFileReplacement>(target.FileName, TAtLink::Replace)),
+      : File_(target.Sink     ? nullptr
+              : target.Folder ? std::make_unique<TFileReplacement>(target.Folder, target.Name, target.Seen)
+                              : std::make_unique<TFileReplacement>(target.FileName, TAtLink::Replace)),
         Page_(Buffer_, target.Sink ? target.Sink : File_.get(), encoding) {}
   TPage& Page() { return Page_; }
   // The whole page written, not yet in place; null for a page to a sink.
@@ -671,6 +673,11 @@ std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& 
                                                           TPageOutcome* outcome) const {
   TFileSource text(sTextFilename);
   return WritePage(text, TPageTarget{sHtmlFilename, nullptr}, passOverNonText, outcome);
+}
+
+std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(TByteSource& text, const TPageTarget& target,
+                                                          bool passOverNonText, TPageOutcome* outcome) const {
+  return WritePage(text, target, passOverNonText, outcome);
 }
 
 TPageOutcome TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFilename,

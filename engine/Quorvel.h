@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,17 @@ enum class TPageOutcome {
 };
 
 // Where a page goes: the file FileName, replaced when the page is
-// committed, or Sink as it is written when Sink is set.
+// committed, or Sink as it is written when Sink is set. With Folder set, the
+// file is Name in that open folder instead, Seen what the caller found
+// there a moment before (see TFileReplacement).
 struct TPageTarget {
+  TPageTarget() = default;
+  TPageTarget(std::u16string fileName, TByteSink* sink) : FileName(std::move(fileName)), Sink(sink) {}
   std::u16string FileName;
   TByteSink* Sink = nullptr;
+  TFolderRef Folder;
+  std::string Name;
+  std::optional<TSeenEntry> Seen;
 };
 
 // Owns AppConfig for as long as it lives; holds nothing between conversions.
@@ -52,6 +60,10 @@ class TQuorvel {
   std::unique_ptr<TFileReplacement> WriteHtmlPage(const std::u16string& sTextFilename,
                                                   const std::u16string& sHtmlFilename, bool passOverNonText = false,
                                                   TPageOutcome* outcome = nullptr) const;
+
+  // WriteHtmlPage for a text file already open, its page going to target.
+  std::unique_ptr<TFileReplacement> WriteHtmlPage(TByteSource& text, const TPageTarget& target,
+                                                  bool passOverNonText = false, TPageOutcome* outcome = nullptr) const;
 
   // ConvertTextFileToHtmlFile for a text's bytes, standard input's say.
   TPageOutcome ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename);

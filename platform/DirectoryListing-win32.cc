@@ -19,6 +19,7 @@ bool IdentityOf(const std::u16string& path, TFileIdentity& identity) {
 
 TPathLook LookAt(const std::u16string& path) {
   TPathLook look;
+  look.Entry = {};
   const DWORD attributes =
       path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -28,7 +29,30 @@ TPathLook LookAt(const std::u16string& path) {
   look.Exists = true;
   look.IsFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   look.Found = IdentityOf(path, look.Identity);
+  look.Entry = {true, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, look.IsFolder, 0};
   return look;
+}
+
+namespace {
+
+// The path a name in an open folder is reached by: the folder's own for no name.
+std::u16string PathIn(const TOpenFolder& folder, std::string_view name) {
+  if (!name.empty() && name != ".") return folder.PathOf(name);
+  return folder.Path().empty() ? std::u16string(u".") : folder.Path();
+}
+
+}  // namespace
+
+// Windows reaches names through the folder's path.
+TPathLook LookAt(const TFolderRef& folder, std::string_view name) {
+  if (folder) return LookAt(PathIn(*folder, name));
+  TPathLook look;
+  look.NoEntry = true;
+  return look;
+}
+
+bool IdentityOf(const TFolderRef& folder, std::string_view name, TFileIdentity& identity) {
+  return folder && IdentityOf(PathIn(*folder, name), identity);
 }
 
 // The system's own upper case, by the file system's rules rather than a
@@ -81,6 +105,7 @@ std::vector<TDirEntry> ListEntry(const std::u16string& path) {
   std::vector<TDirEntry> entries;
   TDirEntry entry;
   entry.Name = ExtractFileName(path);
+  entry.Bytes = ToUtf8(entry.Name);
   if (!entry.Name.empty() && Describe(path, entry)) entries.push_back(std::move(entry));
   return entries;
 }
@@ -107,6 +132,7 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
     if (IsTemporaryName(bytes) || !IsListable(found) || !MatchesPattern(name, pattern)) continue;
     TDirEntry entry;
     entry.Name = std::move(name);
+    entry.Bytes = bytes;
     if (Describe(folder + entry.Name, entry)) listed.emplace_back(std::move(bytes), std::move(entry));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
@@ -114,4 +140,8 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source) {
   entries.reserve(listed.size());
   for (auto& f : listed) entries.push_back(std::move(f.second));
   return entries;
+}
+
+std::vector<TDirEntry> ListEntriesIn(const TOpenFolder& folder, std::u16string_view pattern) {
+  return ListEntries(folder.Path() + std::u16string(pattern));
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/FileBytes.h"
+
 // Which file an entry is, for telling whether two paths name the same file.
 struct TFileIdentity {
   uint64_t Device = 0;  // the volume
@@ -18,6 +20,7 @@ struct TFileIdentity {
 // One entry of a listing.
 struct TDirEntry {
   std::u16string Name;
+  std::string Bytes;      // the name as the system gives it (UTF-8 on Windows), to reach the entry by
   bool IsFolder = false;  // a folder, or a link to one
   bool IsLink = false;    // a symbolic link (or a junction), whatever it leads to
   bool Dangling = false;  // a link that leads nowhere, whose own identity Identity is
@@ -46,9 +49,15 @@ std::vector<TDirEntry> ListEntries(const std::u16string& Source);
 // The one entry that path names, whatever its kind and whatever "*" or "?"
 // its name holds; empty when there is none.
 std::vector<TDirEntry> ListEntry(const std::u16string& path);
+// The entries of an open folder whose names match pattern, as ListEntries
+// gives them; a regular file's kind and identity come with its name where
+// the system tells them, without a look at each entry.
+std::vector<TDirEntry> ListEntriesIn(const TOpenFolder& folder, std::u16string_view pattern);
 
 // The identity of the file a path names, links followed; false when none.
 bool IdentityOf(const std::u16string& path, TFileIdentity& identity);
+// The same for name in an open folder; a null folder has no entries.
+bool IdentityOf(const TFolderRef& folder, std::string_view name, TFileIdentity& identity);
 
 // What a path names now, in one look where the system allows.
 struct TPathLook {
@@ -57,5 +66,8 @@ struct TPathLook {
   bool IsFolder = false;  // as DirectoryExists tells it
   bool NoEntry = false;   // nothing has the last name in its folder, not even a dangling link
   TFileIdentity Identity;
+  TSeenEntry Entry;  // the entry itself, links not followed
 };
 TPathLook LookAt(const std::u16string& path);
+// The same for name in an open folder; a null folder has no entries.
+TPathLook LookAt(const TFolderRef& folder, std::string_view name);

@@ -1,6 +1,8 @@
 // The file sets of POSIX systems: symbolic links, pipes and devices.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -47,6 +49,102 @@ TEST_F(FileSetTest, RegressionPipesAndDevicesAreNeverRead) {
     }
   }
   EXPECT_FALSE(fs::exists(Work / "out.html"));
+}
+
+namespace {
+
+// Removes name in the folder open at dir with everything in it, a level at
+// a time through descriptors: no path below it has to fit the system's limit.
+void RemoveAt(int dir, const char* name) {
+  if (::unlinkat(dir, name, 0) == 0) return;
+  const int fd = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (DIR* listing = ::fdopendir(::dup(fd))) {
+    std::vector<std::string> names;
+    while (const dirent* d = ::readdir(listing))
+      if (std::string_view(d->d_name) != "." && std::string_view(d->d_name) != "..") names.push_back(d->d_name);
+    ::closedir(listing);
+    for (const std::string& entry : names) RemoveAt(fd, entry.c_str());
+  }
+  ::close(fd);
+  ::unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+// The bytes of name below the folder open at dir, reached level by level; empty when it cannot be read.
+std::string ReadAt(int dir, const std::vector<std::string>& levels, const char* name) {
+  int fd = ::dup(dir);
+  for (const std::string& level : levels) {
+    const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    if (next < 0) return {};
+    fd = next;
+  }
+  const int file = ::openat(fd, name, O_RDONLY | O_CLOEXEC);
+  ::close(fd);
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; file >= 0 && (n = ::read(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  if (file >= 0) ::close(file);
+  return bytes;
+}
+
+}  // namespace
+
+// A tree whose deepest paths are longer than the system takes in one call is
+// converted to its end, pooled or one by one: every file is reached from its
+// folder, and each page is the one its text gives at a short path.
+TEST_F(FileSetTest, FilesBelowTheLongestPathAreConverted) {
+  const std::string text = "A text deep down\nwith a second line\n";
+  Files({"short/"});
+  WriteBytes(Work / "short/t.txt", text);
+  ConvertFiles(W("short/t.txt"), W("short/t.html"));
+  const std::string page = ReadBytes(Work / "short/t.html");
+  ASSERT_FALSE(page.empty());
+  // Levels of 200 bytes, a text on every fifth and on the last.
+  const std::vector<std::string> levels(PATH_MAX / 200 + 4, std::string(200, 'd'));
+  ASSERT_GT(levels.size() * 201, size_t{PATH_MAX});
+  for (unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(workers);
+    const int work = ::open(Work.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(work, 0);
+    ASSERT_EQ(::mkdirat(work, "tree", 0777), 0);
+    int fd = ::openat(work, "tree", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t texts = 0;
+    for (size_t k = 0; k < levels.size() && fd >= 0; ++k) {
+      ASSERT_EQ(::mkdirat(fd, levels[k].c_str(), 0777), 0);
+      const int next = ::openat(fd, levels[k].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::close(fd);
+      fd = next;
+      if (k % 5 != 0 && k + 1 != levels.size()) continue;
+      const int file = ::openat(fd, "t.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      ASSERT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ::close(file);
+      ++texts;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    Kept.Clear();
+    SetPageWorkers(workers);
+    TFileSetOptions options;
+    options.Observer = &Kept;
+    ConvertFiles(W("tree"), W("out/"), options);
+    EXPECT_EQ(std::count_if(Kept.Events.begin(), Kept.Events.end(),
+                            [](const std::string& e) { return e.starts_with("wrote "); }),
+              static_cast<std::ptrdiff_t>(texts));
+    const int out = ::openat(work, "out", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> below{"tree"};
+    for (size_t k = 0; k < levels.size(); ++k) {
+      below.push_back(levels[k]);
+      if (k % 5 == 0 || k + 1 == levels.size()) {
+        EXPECT_EQ(ReadAt(out, below, "t.html"), page) << "level " << k;
+      }
+    }
+    ::close(out);
+    RemoveAt(work, "tree");
+    RemoveAt(work, "out");
+    ::close(work);
+  }
 }
 
 namespace {
