@@ -67,7 +67,6 @@ void TTextFileLines::StartSearches() {
   const size_t bound = FindByte(Bytes_, std::min(Bytes_.size(), size_t{64} << 10), '\n');
   NextCr_ = FindByte(Bytes_, 0, bound, '\r');
   NextLf_ = FindByte(Bytes_, 0, bound, '\n');
-  NextControl_ = FindControlByte(Bytes_, 0, bound);
 }
 
 void TTextFileLines::Settle(std::u16string& buffer, size_t column) {
@@ -104,6 +103,13 @@ bool TTextFileLines::Next(std::u16string_view& line) {
     }
     return true;
   }
+  std::string_view bytes;
+  if (!NextBytes(bytes)) return false;
+  line = DecodeLine(bytes);
+  return true;
+}
+
+bool TTextFileLines::NextBytes(std::string_view& bytes) {
   if (Pos_ >= Bytes_.size()) return false;
   // CR and LF are single bytes that are never part of a longer UTF-8
   // sequence, so lines split on the bytes as on the decoded text. Each of
@@ -111,17 +117,27 @@ bool TTextFileLines::Next(std::u16string_view& line) {
   if (NextCr_ < Pos_) NextCr_ = FindByte(Bytes_, Pos_, '\r');
   if (NextLf_ < Pos_) NextLf_ = FindByte(Bytes_, Pos_, '\n');
   const size_t stop = std::min(NextCr_, NextLf_);
-  std::u16string& buffer = Buffers_[Turn_];
-  Turn_ ^= 1;
-  buffer.clear();
-  const std::string_view bytes = Bytes_.substr(Pos_, stop - Pos_);
-  AppendDefaultCodePage(buffer, bytes);
-  // A control byte is that control unit; most lines hold none.
-  if (NextControl_ < Pos_) NextControl_ = FindControlByte(Bytes_, Pos_, Bytes_.size());
-  if (NextControl_ < stop) Settle(buffer, Pos_ == 0 ? FirstColumn_ : 0);
-  line = buffer;
+  bytes = Bytes_.substr(Pos_, stop - Pos_);
   Pos_ = stop;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\r') ++Pos_;
   if (Pos_ < Bytes_.size() && Bytes_[Pos_] == '\n') ++Pos_;
   return true;
+}
+
+std::u16string_view TTextFileLines::DecodeLine(std::string_view bytes) {
+  const size_t start = static_cast<size_t>(bytes.data() - Bytes_.data());
+  std::u16string& buffer = Buffers_[Turn_];
+  Turn_ ^= 1;
+  buffer.clear();
+  AppendDefaultCodePage(buffer, bytes);
+  // A control byte is that control unit; most lines hold none. The search
+  // moves forward only, as the lines come, and 64 KB at a time, so that
+  // decoding only the first lines of a large text scans no more than those;
+  // a line across the end of a search is settled, as one with a control.
+  if (!ControlSearched_ || NextControl_ < start) {
+    NextControl_ = FindControlByte(Bytes_, start, std::min(Bytes_.size(), start + (size_t{64} << 10)));
+    ControlSearched_ = true;
+  }
+  if (NextControl_ < start + bytes.size()) Settle(buffer, start == 0 ? FirstColumn_ : 0);
+  return buffer;
 }

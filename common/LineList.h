@@ -63,6 +63,13 @@ class TTextFileLines {
   TTextFileLines(const TTextFileLines&) = delete;
   TTextFileLines& operator=(const TTextFileLines&) = delete;
   bool Next(std::u16string_view& line);
+  // Next in two steps, for a reader that decodes the lines from Text():
+  // the next line's bytes, split as Next splits them but not decoded, and
+  // the line Next gives for them, which stays valid as a line from Next
+  // does. Decoding the bytes of the line NextBytes gave last is always
+  // allowed; a caller that can use the bytes as they are skips it.
+  bool NextBytes(std::string_view& bytes);
+  std::u16string_view DecodeLine(std::string_view bytes);
   // True when the lines are decoded one at a time from Text().
   bool ByLine() const { return Mode_ == TMode::Bytes; }
   // The bytes the lines are decoded from, after the mark; the offset in them
@@ -80,8 +87,11 @@ class TTextFileLines {
   std::string_view Bytes_;
   size_t Pos_ = 0;
   size_t FirstColumn_ = 0;
-  // The next CR, LF and control byte (tab and NUL among them) at or after Pos_.
+  // The next CR and LF at or after Pos_, and the next control byte (tab and
+  // NUL among them) at or after the start of the line decoded last, or where
+  // the search for it ended, once searched.
   size_t NextCr_ = 0, NextLf_ = 0, NextControl_ = 0;
+  bool ControlSearched_ = false;
   std::u16string Units_;  // the whole text, for the UTF-16 forms
   TLineReader UnitLines_{std::u16string_view()};
   std::u16string Buffers_[2], Spaced_;

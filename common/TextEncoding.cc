@@ -51,6 +51,8 @@ void AppendDefaultCodePage(std::u16string& out, std::string_view bytes) {
   AppendUtf8Or(out, bytes, kCp1252Upper.Units);
 }
 
+const char16_t* DefaultCodePageHighUnits() { return kCp1252Upper.Units; }
+
 std::u16string DecodeDefaultCodePage(std::string_view bytes) {
   std::u16string out;
   AppendDefaultCodePage(out, bytes);

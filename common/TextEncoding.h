@@ -33,6 +33,10 @@ std::u16string DecodeText(std::string_view bytes);
 std::u16string DecodeDefaultCodePage(std::string_view bytes);
 // The same, appended to out.
 void AppendDefaultCodePage(std::u16string& out, std::string_view bytes);
+// The characters the default code page gives the bytes 0x80 to 0xFF that
+// begin no valid UTF-8 sequence, indexed by byte - 0x80: for decoders that
+// take such a table (common/Utf8Sequence.h).
+const char16_t* DefaultCodePageHighUnits();
 
 // The bytes of text in an encoding, led by its byte-order mark (none for Default).
 std::string EncodeText(std::u16string_view text, TTextEncoding encoding);

@@ -173,13 +173,17 @@ struct TRestOfText {
 class TBodyLines {
  public:
   // The lines of a whole text.
-  TBodyLines(std::string_view bytes, bool preformat) : Reader_(bytes, !preformat), Preformat_(preformat) { Advance(); }
+  TBodyLines(std::string_view bytes, bool preformat)
+      : Reader_(bytes, !preformat), Preformat_(preformat), ByBytes_(!preformat && Reader_.ByLine()) {
+    Advance();
+  }
   // The lines of a chunk, the chunks after it read from rest when given. A
   // chunk that begins the text may begin with a byte-order mark.
   TBodyLines(const TChunk& chunk, bool preformat, TRestOfText* rest = nullptr, bool beginsText = false)
       : Reader_(beginsText ? TTextFileLines(chunk.Bytes(), !preformat)
                            : TTextFileLines(chunk.Bytes(), TTextFileLines::TPart{}, !preformat, chunk.StartColumn)),
         Preformat_(preformat),
+        ByBytes_(!preformat && Reader_.ByLine()),
         Followed_(!chunk.Last),
         Continues_(chunk.EndsInLine),
         Rest_(rest) {
@@ -193,10 +197,18 @@ class TBodyLines {
   // here.
   bool LineContinues() const { return !HasNext_ && Continues_; }
   // True when the next line is here and blank.
-  bool NextIsBlank() const { return HasNext_ && IsBlankLine(Next_); }
+  bool NextIsBlank() const {
+    if (!HasNext_) return false;
+    if (!ByBytes_) return IsBlankLine(Next_);
+    // Reading makes every control byte and DEL a space, and gives no byte
+    // above DEL a unit below it.
+    return std::all_of(NextBytes_.begin(), NextBytes_.end(),
+                       [](char b) { return static_cast<unsigned char>(b) <= 32 || b == 0x7F; });
+  }
   // The chunks after this one; null for a whole text.
   TRestOfText* Rest() const { return Rest_; }
   std::u16string_view Take() {
+    if (ByBytes_) Next_ = Reader_.DecodeLine(NextBytes_);
     if (Preformat_) {
       Current_.assign(Next_);
     } else {
@@ -206,6 +218,14 @@ class TBodyLines {
     Advance();
     return Current_;
   }
+  // Takes the next line rendered as AppendNbspLinked renders what Take
+  // gives, appended to out straight from its bytes; false, with nothing
+  // taken, for a line that must be decoded first.
+  bool TakeRendered(std::u16string& out, const TLinkStyle& links) {
+    if (!ByBytes_ || !AppendRenderedLine(out, NextBytes_, links)) return false;
+    Advance();
+    return true;
+  }
   // Take, with the line moved into line instead of copied.
   void TakeInto(std::u16string& line) {
     Take();
@@ -213,21 +233,26 @@ class TBodyLines {
   }
   // Takes the next line without escaping, for lines that go out unchanged.
   std::u16string_view TakeRaw() {
+    if (ByBytes_) Next_ = Reader_.DecodeLine(NextBytes_);
     const std::u16string_view line = Next_;
     Advance();
     return line;
   }
 
  private:
-  void Advance() { HasNext_ = Reader_.Next(Next_); }
+  void Advance() { HasNext_ = ByBytes_ ? Reader_.NextBytes(NextBytes_) : Reader_.Next(Next_); }
 
   TTextFileLines Reader_;
   bool Preformat_;
+  // The lines are kept as their bytes, and decoded only when taken the long
+  // way: unformatted lines read line by line.
+  bool ByBytes_;
   bool Followed_ = false;
   bool Continues_ = false;
   TRestOfText* Rest_ = nullptr;
   bool HasNext_ = false;
   std::u16string_view Next_;
+  std::string_view NextBytes_;
   std::u16string Current_;
 };
 
@@ -489,7 +514,12 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   }
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
-    while (rest.More()) AppendTextLine(style, rest.Take(), rest, out, scratch);
+    while (rest.More()) {
+      if (rest.TakeRendered(out.Text(), style.Links))
+        AppendLineEnd(style, rest, out);
+      else
+        AppendTextLine(style, rest.Take(), rest, out, scratch);
+    }
   });
   if (style.Paragraphs) page.Line(style.Tag(u"</P>"));
 }

@@ -4,18 +4,54 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/LargeBuffer.h"
+#include "common/TextEncoding.h"
 #include "common/TextScan.h"
+#include "common/Utf8Sequence.h"
 #include "common/VantrilStrings.h"
 
 namespace {
 
 constexpr std::array<std::u16string_view, 9> kSchemes = {
     u"http://", u"https://", u"ftp://", u"gopher://", u"telnet://", u"wais://", u"nntp://", u"mailto:", u"file://"};
+// The same schemes as the bytes of a line read from a file.
+constexpr std::array<std::string_view, 9> kSchemeBytes = {"http://", "https://", "ftp://",  "gopher://", "telnet://",
+                                                          "wais://", "nntp://",  "mailto:", "file://"};
+
+// Scheme k in the characters of Text.
+template <typename Text>
+constexpr Text SchemeText(size_t k) {
+  if constexpr (std::is_same_v<Text, std::string_view>)
+    return kSchemeBytes[k];
+  else
+    return kSchemes[k];
+}
+
+// The first colon in S at or after from, or the size of S.
+size_t FindColon(std::u16string_view S, size_t from) { return FindFirstOf<u':'>(S, from); }
+size_t FindColon(std::string_view S, size_t from) {
+  const void* at = from < S.size() ? std::memchr(S.data() + from, ':', S.size() - from) : nullptr;
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - S.data()) : S.size();
+}
+
+// The characters that are dropped from the end of an address.
+template <typename TChar>
+constexpr const TChar* SchemeTrailers() {
+  if constexpr (std::is_same_v<TChar, char>)
+    return ".,:!?'*_~";
+  else
+    return u".,:!?'*_~";
+}
 
 // Extra units that escaping adds for c.
 constexpr size_t EscapeExtra(char16_t c) { return (c == u'"') * 5 + (c == u'&') * 4 + (c == u'<' || c == u'>') * 3; }
@@ -76,14 +112,15 @@ unsigned SchemesIn(std::u16string_view S) {
 
 // S.find(Scheme, from). A scheme's colon is rarer than its first letter, so
 // the search runs from colon to colon.
-size_t FindScheme(std::u16string_view S, std::u16string_view Scheme, size_t from) {
-  const size_t before = Scheme.find(u':');
-  if (before == std::u16string_view::npos) return S.find(Scheme, from);
-  for (size_t colon = FindFirstOf<u':'>(S, std::min(S.size(), from + before)); colon < S.size();
-       colon = FindFirstOf<u':'>(S, colon + 1)) {
+template <typename Text>
+size_t FindScheme(Text S, Text Scheme, size_t from) {
+  const size_t before = Scheme.find(':');
+  if (before == Text::npos) return S.find(Scheme, from);
+  for (size_t colon = FindColon(S, std::min(S.size(), from + before)); colon < S.size();
+       colon = FindColon(S, colon + 1)) {
     if (S.substr(colon - before, Scheme.size()) == Scheme) return colon - before;
   }
-  return std::u16string_view::npos;
+  return Text::npos;
 }
 
 // True when an address stops at S[i], a unit that is a space or below it,
@@ -120,26 +157,59 @@ size_t AddressStop(std::u16string_view S, size_t from, size_t limit) {
   }
 }
 
+// AddressStop for the bytes of a line before escaping: there the address
+// stops at a byte that is a space or below it, "<", ">" or '"', which are
+// what the escaped stops come from; an "&" is escaped to "&amp;", which
+// never stops it.
+size_t AddressStop(std::string_view S, size_t from, size_t limit) {
+  using TBytes16 = uint8_t __attribute__((vector_size(16)));
+  const char* const data = S.data();
+  size_t i = from;
+  for (; i + 16 <= limit; i += 16) {
+    TBytes16 v;
+    std::memcpy(&v, data + i, sizeof v);
+    const auto m = (v <= 32) | (v == '<') | (v == '>') | (v == '"');
+    uint64_t halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+  }
+  for (; i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c <= 32 || c == '<' || c == '>' || c == '"') return i;
+  }
+  return limit;
+}
+
 // The end of the address from start to end once the punctuation that ends
 // sentences and the brackets around it are left out: while it is longer than
 // its scheme, a last ". , : ! ? ' * _ ~", a ";" that does not end "&amp;"
 // and a ")" with more ")" than "(" in the address are dropped.
-size_t TrimmedEnd(std::u16string_view S, size_t start, size_t end, size_t schemeSize) {
+//
+// In the bytes of a line before escaping (Text a std::string_view) a last
+// ";" is always dropped: escaped, an address ends in "&amp;" only where its
+// "&" is last, and an "&" is never dropped.
+template <typename Text>
+size_t TrimmedEnd(Text S, size_t start, size_t end, size_t schemeSize) {
+  using TChar = typename Text::value_type;
   // The brackets are counted once, when a ")" ends the address; a dropped
   // ")" is counted off.
   std::optional<ptrdiff_t> surplus;
   while (end - start > schemeSize) {
-    const char16_t c = S[end - 1];
-    if (c == u')') {
+    const TChar c = S[end - 1];
+    if (c == TChar(')')) {
       if (!surplus) {
-        const std::u16string_view address = S.substr(start, end - start);
-        surplus = std::count(address.begin(), address.end(), u')') - std::count(address.begin(), address.end(), u'(');
+        const Text address = S.substr(start, end - start);
+        surplus = std::count(address.begin(), address.end(), TChar(')')) -
+                  std::count(address.begin(), address.end(), TChar('('));
       }
       if (*surplus <= 0) break;
       --*surplus;
-    } else if (c == u';') {
-      if (S.substr(start, end - start).ends_with(u"&amp;")) break;
-    } else if (std::u16string_view(u".,:!?'*_~").find(c) == std::u16string_view::npos) {
+    } else if (c == TChar(';')) {
+      if constexpr (!std::is_same_v<Text, std::string_view>) {
+        if (S.substr(start, end - start).ends_with(u"&amp;")) break;
+      }
+    } else if (Text(SchemeTrailers<TChar>()).find(c) == Text::npos) {
       break;
     }
     --end;
@@ -169,9 +239,9 @@ struct TSpan {
 
 // Calls visit(start, end) for each address of scheme in S, in order, the
 // scheme linked alone.
-template <typename Visit>
-void VisitAddressesOf(std::u16string_view S, std::u16string_view scheme, const Visit& visit) {
-  for (size_t at = FindScheme(S, scheme, 0); at != std::u16string_view::npos;) {
+template <typename Text, typename Visit>
+void VisitAddressesOf(Text S, Text scheme, const Visit& visit) {
+  for (size_t at = FindScheme(S, scheme, 0); at != Text::npos;) {
     const size_t end = TrimmedEnd(S, at, AddressStop(S, at + scheme.size(), S.size()), scheme.size());
     visit(at, end);
     at = FindScheme(S, scheme, end);
@@ -184,12 +254,13 @@ void VisitAddressesOf(std::u16string_view S, std::u16string_view scheme, const V
 // of a link, and an address ends where a link of an earlier scheme starts,
 // as it would at that link's "<": so these are the links that inserting each
 // scheme's links in turn makes, found in S alone.
-std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
+template <typename Text>
+std::vector<TSpan> LinkedAddresses(Text S, unsigned found) {
   // Where each scheme's text stands, found in one pass from colon to colon.
   std::array<std::vector<size_t>, kSchemes.size()> at;
-  for (size_t colon = FindFirstOf<u':'>(S); colon < S.size(); colon = FindFirstOf<u':'>(S, colon + 1)) {
+  for (size_t colon = FindColon(S, 0); colon < S.size(); colon = FindColon(S, colon + 1)) {
     for (size_t k = 0; k < kSchemes.size(); ++k) {
-      const std::u16string_view scheme = kSchemes[k];
+      const Text scheme = SchemeText<Text>(k);
       const size_t before = scheme.find(u':');
       if ((found & (1u << k)) && colon >= before && S.substr(colon - before, scheme.size()) == scheme)
         at[k].push_back(colon - before);
@@ -197,7 +268,7 @@ std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
   }
   std::vector<TSpan> linked, added, merged;
   for (size_t k = 0; k < kSchemes.size(); ++k) {
-    const std::u16string_view scheme = kSchemes[k];
+    const Text scheme = SchemeText<Text>(k);
     const std::vector<size_t>& starts = at[k];
     added.clear();
     size_t next = 0;  // the first link of an earlier scheme that ends after the search
@@ -233,10 +304,10 @@ std::vector<TSpan> LinkedAddresses(std::u16string_view S, unsigned found) {
 // Calls visit(start, end) for each address that linking the schemes in
 // found (bits of SchemesIn) links in S, in the order of the text. One scheme
 // alone, as on most lines, is linked as it is found.
-template <typename Visit>
-void VisitAddresses(std::u16string_view S, unsigned found, const Visit& visit) {
+template <typename Text, typename Visit>
+void VisitAddresses(Text S, unsigned found, const Visit& visit) {
   if ((found & (found - 1)) == 0) {
-    VisitAddressesOf(S, kSchemes[static_cast<size_t>(std::countr_zero(found))], visit);
+    VisitAddressesOf(S, SchemeText<Text>(static_cast<size_t>(std::countr_zero(found))), visit);
     return;
   }
   for (const TSpan& a : LinkedAddresses(S, found)) visit(a.Start, a.End);
@@ -258,7 +329,239 @@ void AppendLinked(std::u16string& out, std::u16string_view S, const VisitAll& vi
   out.append(S.substr(i));
 }
 
+// The rendering of a line from its bytes (AppendRenderedLine): one scan
+// finds the few bytes that need more than widening, and the stretches
+// between them are widened as they are.
+
+using TBytes16 = uint8_t __attribute__((vector_size(16)));
+using TBytes8 = uint8_t __attribute__((vector_size(8)));
+
+// One bit per lane of a comparison of 16 bytes, lane 0 the lowest: one
+// instruction where SSE2 has it.
+#if defined(__SSE2__)
+inline unsigned LaneBits(TBytes16 m) { return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(m))); }
+#else
+inline unsigned LaneBits(TBytes16 m) {
+  uint64_t halves[2];
+  std::memcpy(halves, &m, sizeof halves);
+  // The top bit of each byte moved to bit k of the top byte, k the lane.
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kGather = 0x0102040810204080ull;
+  const auto gather = [](uint64_t h) { return static_cast<unsigned>((((h & kHigh) >> 7) * kGather) >> 56); };
+  return gather(halves[0]) | gather(halves[1]) << 8;
+}
+#endif
+
+// The bytes of a line that rendering looks at: '"', '&', '<', '>', ':'
+// (every scheme holds one), controls, DEL and the bytes above it, and a
+// space that another space follows. Any other byte is its own unit.
+//
+// One bit per byte for the 16 bytes at p; p[16] is read too.
+inline unsigned LookBits(const unsigned char* p) {
+  TBytes16 v, next;
+  std::memcpy(&v, p, sizeof v);
+  std::memcpy(&next, p + 1, sizeof next);
+  using TSigned16 = int8_t __attribute__((vector_size(16)));
+  // '"' and '&' differ in one bit, as '<' and '>' do. The bytes outside 0x20
+  // to 0x7E are those that, moved by 0x60, are above -34 as signed bytes.
+  const auto m = ((v | 4) == '&') | ((v | 2) == '>') | (v == ':') | (reinterpret_cast<TSigned16>(v + 0x60) > -34) |
+                 ((v == ' ') & (next == ' '));
+  return LaneBits(reinterpret_cast<const TBytes16&>(m));
+}
+
+// LookBits for the last count (at most 16) bytes of a line, at p, which
+// nothing may be read after.
+inline unsigned LastLookBits(const unsigned char* p, size_t count) {
+  unsigned char padded[32];
+  std::memset(padded, 'a', sizeof padded);
+  std::memcpy(padded, p, count);
+  return LookBits(padded) & ((1u << count) - 1);
+}
+
+constexpr size_t kStop = SIZE_MAX;
+
+// Calls look(i) in order for each i from from on at which a byte of the n
+// at s needs a look (see LookBits); look returns where the search goes on
+// (after i), or kStop.
+template <typename Look>
+void ForEachLook(const unsigned char* s, size_t n, size_t from, const Look& look) {
+  size_t next = from;  // the bytes before it are taken care of
+  for (size_t i = from; i < n;) {
+    unsigned bits = i + 17 <= n ? LookBits(s + i) : LastLookBits(s + i, n - i);
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(std::countr_zero(bits));
+      if (at < next) continue;
+      next = look(at);
+      if (next == kStop) return;
+    }
+    // A look may have taken bytes past this block.
+    i = std::max(i + 16, next);
+  }
+}
+
+// Widens the count ASCII bytes at in into p and returns the end. The bytes
+// from in to in + room may be read, and up to 7 units after the end may be
+// written.
+inline char16_t* WidenAscii(const unsigned char* in, size_t count, size_t room, char16_t* p) {
+  size_t k = 0;
+  for (; k < count && k + 8 <= room; k += 8) {
+    TBytes8 bytes;
+    std::memcpy(&bytes, in + k, sizeof bytes);
+    const textscan::TUnits8 units = __builtin_convertvector(bytes, textscan::TUnits8);
+    std::memcpy(p + k, &units, sizeof units);
+  }
+  for (; k < count; ++k) p[k] = in[k];
+  return p + count;
+}
+
+inline char16_t* Put(std::u16string_view units, char16_t* p) { return std::copy(units.begin(), units.end(), p); }
+
+// Where each scheme's colon is in it.
+constexpr std::array<size_t, kSchemeBytes.size()> kColonAt = [] {
+  std::array<size_t, kSchemeBytes.size()> at{};
+  for (size_t k = 0; k < kSchemeBytes.size(); ++k) at[k] = kSchemeBytes[k].find(':');
+  return at;
+}();
+
+// The schemes (bits as SchemesIn gives them) whose colon is at s[colon].
+unsigned SchemesAtColon(std::string_view s, size_t colon) {
+  if (colon == 0) return 0;
+  unsigned found = 0;
+  // All but "mailto:" go on with "//".
+  const bool slashes = colon + 2 < s.size() && s[colon + 1] == '/' && s[colon + 2] == '/';
+  const char last = s[colon - 1];
+  for (size_t k = 0; k < kSchemeBytes.size(); ++k) {
+    const std::string_view scheme = kSchemeBytes[k];
+    const size_t before = kColonAt[k];
+    // The letter before the colon tells most schemes apart at once.
+    if (colon < before || last != scheme[before - 1] || (scheme.back() == '/') != slashes) continue;
+    if (colon - before + scheme.size() <= s.size() &&
+        std::memcmp(s.data() + colon - before, scheme.data(), scheme.size()) == 0)
+      found |= 1u << k;
+  }
+  return found;
+}
+
+// What one scan of a line's bytes finds out.
+struct TLineLook {
+  size_t Extra = 0;      // units that escaping and the spaces rule add
+  unsigned Found = 0;    // the schemes in it, as SchemesIn gives them
+  bool Control = false;  // it holds a control byte or DEL
+  bool High = false;     // it holds a byte above DEL
+};
+
+TLineLook LookAtLine(std::string_view line) {
+  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  TLineLook look;
+  size_t from = 0;
+  if (n > 0 && s[0] == ' ') {
+    look.Extra += 5;
+    from = 1;
+  }
+  ForEachLook(s, n, from, [&](size_t i) {
+    switch (s[i]) {
+      case '"': look.Extra += 5; break;
+      case '&': look.Extra += 4; break;
+      case '<':
+      case '>': look.Extra += 3; break;
+      case ':': look.Found |= SchemesAtColon(line, i); break;
+      case ' ': look.Extra += 5; return i + 2;  // the second of the pair becomes "&nbsp;"
+      default:
+        if (s[i] < 0x80) {
+          look.Control = true;
+          return kStop;
+        }
+        look.High = true;
+        break;
+    }
+    return i + 1;
+  });
+  return look;
+}
+
+// Writes the bytes s[from, to) of a line of n bytes, decoded, escaped and
+// with its spaces kept, at p and returns the end; with lineStart, s[from]
+// begins the line. A pair of spaces never straddles to, nor does a UTF-8
+// sequence.
+char16_t* PutRendered(const unsigned char* s, size_t from, size_t to, bool lineStart, char16_t* p) {
+  const char16_t* const highBytes = DefaultCodePageHighUnits();
+  size_t run = from;
+  if (lineStart && from < to && s[from] == ' ') {
+    p = Put(u"&nbsp;", p);
+    run = from + 1;
+  }
+  ForEachLook(s + from, to - from, run - from, [&](size_t i) {
+    const size_t at = from + i;
+    p = WidenAscii(s + run, at - run, to - run, p);
+    size_t next = at + 1;
+    switch (s[at]) {
+      case '"': p = Put(u"&quot;", p); break;
+      case '&': p = Put(u"&amp;", p); break;
+      case '<': p = Put(u"&lt;", p); break;
+      case '>': p = Put(u"&gt;", p); break;
+      case ':': *p++ = u':'; break;
+      case ' ':
+        p = Put(u" &nbsp;", p);
+        next = at + 2;
+        break;
+      default: {
+        // Bytes above 0x7F: one sequence, or one byte that begins none.
+        size_t k = at;
+        DecodeUtf8Sequence(s, to, k, p, highBytes);
+        next = k;
+      }
+    }
+    run = next;
+    return next - from;
+  });
+  return WidenAscii(s + run, to - run, to - run, p);
+}
+
 }  // namespace
+
+bool AppendRenderedLine(std::u16string& out, std::string_view line, const TLinkStyle& style) {
+  const TLineLook look = LookAtLine(line);
+  if (look.Control) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  const size_t at = out.size();
+  // Decoding never gives more units than bytes: the room is enough, and the
+  // rest of it is cut off at the end; 16 more for the widening's last step.
+  const size_t text = n + look.Extra;
+  if (look.Found == 0) {
+    ReserveLarge(out, text + 16);
+    out.resize(at + text + 16);
+    // A line of ASCII that needs nothing is widened as it is.
+    char16_t* const end = look.Extra == 0 && !look.High ? WidenAscii(s, n, n, out.data() + at)
+                                                        : PutRendered(s, 0, n, true, out.data() + at);
+    out.resize(static_cast<size_t>(end - out.data()));
+    return true;
+  }
+  std::vector<TSpan> links;
+  VisitAddresses(line, look.Found, [&](size_t start, size_t end) { links.push_back({start, end}); });
+  const TLinkTags tags(style);
+  const size_t tagUnits = tags.Open.size() + tags.Close.size() + 4;
+  // Each address is written twice, its second copy within another text's room.
+  const size_t room = 2 * text + links.size() * tagUnits + 16;
+  ReserveLarge(out, room);
+  out.resize(at + room);
+  char16_t* p = out.data() + at;
+  size_t from = 0;
+  for (const TSpan& link : links) {
+    p = PutRendered(s, from, link.Start, from == 0, p);
+    p = Put(tags.Open, p);
+    char16_t* const address = p;
+    p = PutRendered(s, link.Start, link.End, false, p);
+    const char16_t* const addressEnd = p;
+    p = Put(tags.Close, p);
+    p = std::copy(static_cast<const char16_t*>(address), addressEnd, p);
+    p = Put(u"</a>", p);
+    from = link.End;
+  }
+  p = PutRendered(s, from, n, from == 0, p);
+  out.resize(static_cast<size_t>(p - out.data()));
+  return true;
+}
 
 std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
   return upperCaseTags ? std::u16string(Tag) : LowerAscii(Tag);
@@ -332,7 +635,8 @@ void AppendLinkScheme(std::u16string& out, std::u16string_view S, std::u16string
     return;
   }
   AppendLinked(
-      out, S, [&](const auto& visit) { VisitAddressesOf(S, Scheme, visit); }, style, SIZE_MAX, [] {});
+      out, S, [&](const auto& visit) { VisitAddressesOf<std::u16string_view>(S, Scheme, visit); }, style, SIZE_MAX,
+      [] {});
 }
 
 std::u16string LinkScheme(std::u16string_view S, std::u16string_view Scheme, const TLinkStyle& style) {

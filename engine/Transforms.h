@@ -53,5 +53,13 @@ void AppendLinkUrls(std::u16string& out, std::u16string_view S, const TLinkStyle
 void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pieceSize,
                       const std::function<void(std::u16string_view)>& sink);
 
+// Appends LinkUrls(SpacesToNbsp(HtmlEncode(L))) for the line L that bytes,
+// a line of a text file without its break, decode to as the default code
+// page does (see common/TextEncoding.h), written once and straight from the
+// bytes. False, with out unchanged, when the bytes hold a control character
+// or DEL (reading makes those spaces, and a tab several): such a line takes
+// the long way, decoded first.
+bool AppendRenderedLine(std::u16string& out, std::string_view bytes, const TLinkStyle& style);
+
 // True when the line holds nothing but characters with codes 0 to 32.
 bool IsBlankLine(std::u16string_view S);

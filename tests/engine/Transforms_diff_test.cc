@@ -55,6 +55,75 @@ TEST(TransformsDiff, MatchThePlainRulesOnRandomTexts) {
   }
 }
 
+// A line rendered straight from its bytes against the plain steps: decoded
+// as the default code page, controls made spaces, escaped, spaces kept and
+// linked. Runs of every length around the 16-byte steps of the scan cross
+// the pieces that make the rules branch, and UTF-8 and stray bytes sit
+// beside them.
+TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
+  const std::vector<std::string> pieces = {"http://",
+                                           "https://",
+                                           "ftp://",
+                                           "gopher://",
+                                           "telnet://",
+                                           "wais://",
+                                           "nntp://",
+                                           "mailto:",
+                                           "file://",
+                                           "http:/",
+                                           "ttp://",
+                                           ":",
+                                           "/",
+                                           " ",
+                                           "  ",
+                                           "   ",
+                                           "<",
+                                           ">",
+                                           "&",
+                                           "\"",
+                                           "a",
+                                           "x.org",
+                                           "abcdefghijklmno",
+                                           "abcdefghijklmnopq",
+                                           "\xC3\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xF0\x9F\x98\x80",
+                                           "\x80",
+                                           "\xE2\x82",
+                                           "\xFF",
+                                           "&lt;",
+                                           "&amp;",
+                                           ".",
+                                           ",",
+                                           ")",
+                                           "(",
+                                           ";",
+                                           "'",
+                                           "_",
+                                           "\t",
+                                           "\x0C",
+                                           "\x7F",
+                                           std::string(1, '\0')};
+  const TLinkStyle styles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  std::mt19937 rng(29);
+  for (int n = 0; n < kCases; ++n) {
+    std::string bytes;
+    const int count = static_cast<int>(rng() % 24);
+    // Most lines hold no control, so that they are rendered.
+    const size_t choices = n % 4 == 0 ? pieces.size() : pieces.size() - 4;
+    for (int k = 0; k < count; ++k) bytes += pieces[rng() % choices];
+    const TLinkStyle& style = styles[n % 4];
+    const std::u16string line = PlainControlsToSpaces(DecodeDefaultCodePage(bytes));
+    std::u16string out = u"kept";
+    if (AppendRenderedLine(out, bytes, style)) {
+      ASSERT_EQ(out, u"kept" + PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style)) << n;
+    } else {
+      ASSERT_EQ(out, u"kept") << n;
+      ASSERT_NE(bytes.find_first_of(std::string("\t\x0C\x7F\0", 4)), std::string::npos) << n;
+    }
+  }
+}
+
 TEST(TransformsDiff, ControlsAndTabsMatchTheLoops) {
   std::mt19937 rng(7);
   const char16_t units[] = {u'\0', u'\t', u'\n', u'\r', 0x0B, 0x0C, 0x1F, 0x7F, 0x80, u'a', u'\u00E9', 0xD83D, 0xDE00};
