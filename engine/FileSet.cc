@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/FileBytes.h"
+#include "common/OrderedWork.h"
 #include "common/PathRules.h"
-#include "common/Processors.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
@@ -35,10 +35,7 @@ unsigned PageWorkers = 0;
 
 // The workers a run gets: more than a few gain nothing on small pages, and
 // a program pinned to one processor writes its pages one by one.
-unsigned WorkersForRun() {
-  constexpr unsigned kMost = 4;
-  return std::min(PageWorkers == 0 ? UsableProcessors() : PageWorkers, kMost);
-}
+unsigned WorkersForRun() { return PageWorkers == 0 ? DefaultWorkers() : std::min(PageWorkers, kMaxWorkers); }
 
 // A path as the file set takes it: double quotes read as apostrophes where
 // no name can hold one, kept where names may.
