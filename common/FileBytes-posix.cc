@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -235,6 +236,19 @@ void TFileReplacement::Write(std::string_view bytes) {
       throw StreamWriteError(ShownPath(), err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void TFileReplacement::Repeat(uint64_t offset, uint64_t length) {
+  char buffer[1 << 16];
+  while (length > 0) {
+    const ssize_t n = ::pread(Fd_, buffer, static_cast<size_t>(std::min<uint64_t>(length, sizeof buffer)),
+                              static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw StreamWriteError(ShownPath(), n < 0 ? errno : EIO);
+    Write(std::string_view(buffer, static_cast<size_t>(n)));
+    offset += static_cast<uint64_t>(n);
+    length -= static_cast<uint64_t>(n);
   }
 }
 

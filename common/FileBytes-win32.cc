@@ -207,11 +207,11 @@ TFileReplacement::TFileReplacement(const std::u16string& fileName, TAtLink) : Gi
   RemoveLeftTemporariesOnce(FromUtf8(Folder_));
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = TempBase_ + TemporaryNameSuffix(static_cast<uint64_t>(::GetCurrentProcessId()));
-    HANDLE h = ::CreateFileW(Wide(FromUtf8(name)), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = ::CreateFileW(Wide(FromUtf8(name)), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       // The handle is kept as a C runtime descriptor, which owns it from here.
-      Fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
+      Fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_RDWR);
       Temp_ = std::move(name);
       if (Fd_ >= 0) return;
       ::CloseHandle(h);
@@ -241,6 +241,32 @@ void TFileReplacement::Write(std::string_view bytes) {
       throw StreamWriteError(ShownPath(), reason.c_str());
     }
     bytes.remove_prefix(n);
+  }
+}
+
+void TFileReplacement::Repeat(uint64_t offset, uint64_t length) {
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(Fd_));
+  char buffer[1 << 16];
+  while (length > 0) {
+    // A read at an offset moves the file's position: each write goes back
+    // to the end first.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD n = 0;
+    const DWORD ask = length < sizeof buffer ? static_cast<DWORD>(length) : DWORD{sizeof buffer};
+    if (!::ReadFile(h, buffer, ask, &n, &at) || n == 0) {
+      const std::string reason = LastErrorMessage();
+      throw StreamWriteError(ShownPath(), reason.c_str());
+    }
+    LARGE_INTEGER none{};
+    if (!::SetFilePointerEx(h, none, nullptr, FILE_END)) {
+      const std::string reason = LastErrorMessage();
+      throw StreamWriteError(ShownPath(), reason.c_str());
+    }
+    Write(std::string_view(buffer, n));
+    offset += n;
+    length -= n;
   }
 }
 

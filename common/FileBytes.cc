@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 
 #include "common/LargeBuffer.h"
 #include "common/VantrilStrings.h"
@@ -91,6 +92,8 @@ size_t TPartSource::ReadAt(uint64_t offset, char* into, size_t room) {
   if (offset >= Length_) return 0;
   return Whole_.ReadAt(Offset_ + offset, into, std::min<size_t>(room, Length_ - offset));
 }
+
+void TByteSink::Repeat(uint64_t, uint64_t) { throw std::logic_error("This sink cannot write again what it wrote"); }
 
 void WriteFileReplacing(const std::u16string& fileName, std::string_view bytes) {
   TFileReplacement file(fileName);

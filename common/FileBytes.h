@@ -94,6 +94,11 @@ class TByteSink {
  public:
   virtual ~TByteSink() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // True when the sink can write again what it was given (see Repeat).
+  virtual bool CanRepeat() const { return false; }
+  // Writes again the length bytes it was given from offset on, which it
+  // reads back, so that a part needed twice need not be held.
+  virtual void Repeat(uint64_t offset, uint64_t length);
 };
 
 // Standard output as a sink, in binary. Raises EStreamWriteError when the
@@ -125,6 +130,9 @@ class TFileReplacement final : public TByteSink {
 
   // Raises EStreamWriteError.
   void Write(std::string_view bytes) override;
+  bool CanRepeat() const override { return true; }
+  // Raises EStreamWriteError.
+  void Repeat(uint64_t offset, uint64_t length) override;
   // Raises EStreamWriteError or EFileCreateError.
   void Commit();
   // After Commit: the volume and number of the file now in place, as StampOf

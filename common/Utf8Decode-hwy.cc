@@ -11,6 +11,7 @@
 
 #include "common/Utf8Decode.h"
 #include "common/Utf8Sequence.h"
+#include "common/VectorDispatch.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace quorvel_vector {
@@ -63,11 +64,14 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace quorvel_vector {
-HWY_EXPORT(DecodeUtf8);
+namespace {
+constexpr decltype(&HWY_STATIC_DISPATCH(DecodeUtf8)) kDecodeUtf8[] = QUORVEL_VECTOR_FORMS(DecodeUtf8);
+static_assert(std::size(kDecodeUtf8) == kVectorSets, "a set Highway builds that the table leaves out");
+}  // namespace
 }  // namespace quorvel_vector
 
 TUtf8Decoded DecodeUtf8Units(std::string_view s, char16_t* out, const char16_t* highBytes) {
-  return HWY_DYNAMIC_DISPATCH(quorvel_vector::DecodeUtf8)(reinterpret_cast<const unsigned char*>(s.data()), s.size(),
-                                                          out, highBytes);
+  return quorvel_vector::kDecodeUtf8[quorvel_vector::VectorSet()](reinterpret_cast<const unsigned char*>(s.data()),
+                                                                  s.size(), out, highBytes);
 }
 #endif

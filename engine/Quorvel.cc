@@ -1,5 +1,6 @@
 #include "engine/Quorvel.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
 
@@ -77,6 +78,16 @@ class TPage {
     Write(Text_);
     Text_.clear();
   }
+  // The bytes written to the file so far: all the page holds after Flush.
+  uint64_t Written() const { return Written_; }
+  // True when a part already written can be written again (see Repeat).
+  bool CanRepeat() const { return File_ && File_->CanRepeat(); }
+  // Writes again the file's bytes from offset from to offset to.
+  void Repeat(uint64_t from, uint64_t to) {
+    Flush();
+    File_->Repeat(from, to - from);
+    Written_ += to - from;
+  }
   // Writes what is left: the page is complete.
   void Finish() {
     Flush();
@@ -95,12 +106,16 @@ class TPage {
       }
     } else if constexpr (std::endian::native == std::endian::little) {
       // The code units are already the file's bytes.
-      File_->Write(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+      Out(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
     } else {
       Bytes_.clear();
       AppendUtf16LE(Bytes_, text);
-      File_->Write(Bytes_);
+      Out(Bytes_);
     }
+  }
+  void Out(std::string_view bytes) {
+    File_->Write(bytes);
+    Written_ += bytes.size();
   }
 
   // The buffer, with room for the UTF-8 form of units code units; it grows
@@ -111,9 +126,7 @@ class TPage {
     return Bytes_.data();
   }
   // Writes the buffer's bytes up to end.
-  void WriteBytes(const char* end) {
-    File_->Write(std::string_view(Bytes_.data(), static_cast<size_t>(end - Bytes_.data())));
-  }
+  void WriteBytes(const char* end) { Out(std::string_view(Bytes_.data(), static_cast<size_t>(end - Bytes_.data()))); }
 
   static constexpr size_t kPiece = 1 << 16;
   std::u16string& Text_;
@@ -121,6 +134,7 @@ class TPage {
   bool Utf8_;
   TUtf8PieceEncoder Utf8Encoder_;
   std::string Bytes_;  // the bytes of a piece, when the code units are not
+  uint64_t Written_ = 0;
 };
 
 // A page written to its file in UTF-16 LE or UTF-8 after the encoding's
@@ -214,6 +228,10 @@ class TBodyLines {
   std::u16string_view Next_;
   std::u16string Current_;
 };
+
+// Texts from this many bytes on have their body read back from the page
+// where a template needs it again, not held.
+constexpr size_t kHeldBodyText = size_t{1} << 20;
 
 // Titles from this many units on are linked into the page in pieces.
 constexpr size_t kLongLine = size_t{1} << 16;
@@ -508,16 +526,22 @@ std::unique_ptr<TFileReplacement> WriteFramePage(const TPageTarget& target, cons
 }
 
 // Walks text from left to right and calls sink with each stretch between
-// placeholders and with body in each placeholder's place. The body is not
-// searched for placeholders.
-template <typename Sink>
-void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder, std::u16string_view body, Sink sink) {
+// placeholders, and body() in each placeholder's place.
+template <typename Sink, typename Body>
+void FillPlaceholdersWith(std::u16string_view text, std::u16string_view placeholder, Sink sink, Body body) {
   size_t from = 0;
   for (size_t at; (at = text.find(placeholder, from)) != std::u16string_view::npos; from = at + placeholder.size()) {
     sink(text.substr(from, at - from));
-    sink(body);
+    body();
   }
   sink(text.substr(from));
+}
+
+// The same with the text body in each placeholder's place. The body is not
+// searched for placeholders.
+template <typename Sink>
+void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder, std::u16string_view body, Sink sink) {
+  FillPlaceholdersWith(text, placeholder, sink, [&] { sink(body); });
 }
 
 // Writes the template's text with the body at every placeholder, split into
@@ -525,8 +549,8 @@ void FillPlaceholders(std::u16string_view text, std::u16string_view placeholder,
 // read first, so that where the body is needed once it goes straight into
 // the page as it is rendered.
 std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, const TConfig& config,
-                                                    const TPageStyle& style, const TFirstLine& first,
-                                                    TBodyLines& lines) {
+                                                    const TPageStyle& style, const TFirstLine& first, TBodyLines& lines,
+                                                    bool largeText) {
   const auto appendBody = [&](TPage& page) {
     if (!style.FontStart.empty()) page.Line(style.FontStart);
     AppendBody(config, style, first, lines, page);
@@ -548,13 +572,28 @@ std::unique_ptr<TFileReplacement> WriteTemplatePage(const TPageTarget& target, c
     // a CR from its LF, so the joined text splits into the same lines again:
     // the pieces go out as they are, however often the placeholder comes.
     const size_t at = templateText.find(placeholder);
-    if (at == std::u16string::npos || templateText.find(placeholder, at + placeholder.size()) == std::u16string::npos) {
-      // Once or never: the body goes into the page as it is rendered.
-      page.Append(std::u16string_view(templateText).substr(0, at));
-      if (at != std::u16string::npos) {
-        appendBody(page);
-        page.Append(std::u16string_view(templateText).substr(at + placeholder.size()));
-      }
+    const bool once =
+        at == std::u16string::npos || templateText.find(placeholder, at + placeholder.size()) == std::u16string::npos;
+    // The page's bytes of the body are the same wherever it comes when no
+    // surrogate of the template's can pair with one of the body's. A small
+    // body is cheaper held than read back.
+    const bool repeat =
+        largeText && page.CanRepeat() &&
+        std::none_of(templateText.begin(), templateText.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+    if (once || repeat) {
+      // The body goes into the page as it is rendered, and is written again
+      // from the page at each placeholder after the first.
+      std::optional<std::pair<uint64_t, uint64_t>> written;
+      FillPlaceholdersWith(
+          templateText, placeholder, [&](std::u16string_view piece) { page.Append(piece); },
+          [&] {
+            if (written) return page.Repeat(written->first, written->second);
+            page.Flush();
+            const uint64_t start = page.Written();
+            appendBody(page);
+            page.Flush();
+            written.emplace(start, page.Written());
+          });
     } else {
       std::u16string body;
       TPage bodyPage(body);
@@ -624,7 +663,7 @@ std::unique_ptr<TFileReplacement> TQuorvel::WritePage(TByteSource& source, const
   const TPageStyle style(config);
 
   if (config.ConversionMacro.empty()) return WriteFramePage(target, config, style, *first, *lines);
-  return WriteTemplatePage(target, config, style, *first, *lines);
+  return WriteTemplatePage(target, config, style, *first, *lines, source.SizeHint() >= kHeldBodyText);
 }
 
 std::unique_ptr<TFileReplacement> TQuorvel::WriteHtmlPage(const std::u16string& sTextFilename,

@@ -223,6 +223,23 @@ TEST_F(ChunkedConversion, RandomTextsEqualThoseInOnePiece) {
   UseVectorTarget("");
 }
 
+// A page that holds a large body twice copies the second from the page it
+// wrote; a sink that cannot read back gets the body held.
+TEST_F(ChunkedConversion, ABodyCopiedFromThePageEqualsTheBodyHeld) {
+  struct TMemorySink final : TByteSink {
+    std::string Bytes;
+    void Write(std::string_view bytes) override { Bytes.append(bytes); }
+  };
+  std::string text = "T\n";
+  while (text.size() < (size_t{3} << 20) / 2) text += "line http://a.org/x  <&>\t\xC3\xA9 \xF0\x9F\x98\x80\n";
+  for (const char* encoding : kEncodings) {
+    Mode("ConversionMacro=%B%\nTEMPLATE", encoding);
+    TMemorySink held;
+    Quorvel->ConvertTextToSink(text, held);
+    ASSERT_EQ(Page(text, TChunking()), held.Bytes) << encoding;
+  }
+}
+
 void ChunkedConversion::RandomTexts(const std::vector<std::string>& pieces, const std::string& target) {
   std::mt19937 rng(20261216);
   for (int n = 0; n < 150; ++n) {
