@@ -176,7 +176,10 @@ bool TChunkReader::Next(TChunk& chunk, bool wholeFirstLine) {
         wholeFirstLine = false;
       }
     }
-    if (!wholeFirstLine && (end = FindChunkEnd(window, from, Lookahead_)).At) break;
+    if (!wholeFirstLine) {
+      end = FindChunkEnd(window, from, Lookahead_);
+      if (end.At) break;
+    }
     // No cut yet: look further, only where a cut can be now.
     from = std::max(from, window.size() - std::min<size_t>(window.size(), 2));
     want = window.size() + ChunkBytes_;

@@ -797,12 +797,12 @@ void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, con
   }
 }
 
-void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
+void ConvertTextTo(std::string_view bytes, const std::u16string& name, const std::u16string& Page,
                    const TFileSetOptions& options) {
   if (!MayWritePage({}, PlaceOf(Page), LookAt(Page), options)) return;
   if (options.DryRun) {
     ObserverOf(options).Written(name, Page);
     return;
   }
-  Tell(Converter->ConvertTextToHtmlFile(std::move(bytes), Page), name, Page, ObserverOf(options));
+  Tell(Converter->ConvertTextToHtmlFile(bytes, Page), name, Page, ObserverOf(options));
 }
