@@ -298,7 +298,7 @@ struct TRun {
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
   std::set<TFileIdentity> Written;
-  // Pooled pages written whose files are not looked up yet, by their
+  // Pages written whose files are not looked up yet, by their
   // folders, each by its name there and its path: a page is looked up only
   // once a check could meet it (see LookUpWritten). No folder is held open
   // for them.
@@ -313,13 +313,13 @@ struct TRun {
 };
 
 // Records that the page at page was written (or left: a text without lines
-// writes nothing, and an existing page there is still no source): at once,
-// or for a pooled page when a check needs it.
-void NoteWritten(const TPlace& page, bool pooled, TRun& run) {
+// writes nothing, and an existing page there is still no source), to be
+// looked up when a check needs it; at once when its folder is not open.
+void NoteWritten(const TPlace& page, TRun& run) {
   TFileIdentity written;
-  if (pooled && page.Folder)
+  if (page.Folder)
     run.Unlooked[IdentityOfFolder(*page.Folder)].emplace_back(page.Name, page.Path);
-  else if (page.Folder ? IdentityOf(page.Folder, page.Name, written) : IdentityOf(page.Path, written))
+  else if (IdentityOf(page.Path, written))
     run.Written.insert(written);
 }
 
@@ -404,13 +404,10 @@ void HandOut(const TPlace& source, const TPlace& page, const TSeenEntry& seen, T
   if (!pooled || !run.Pending->Pooling()) {
     TPageOutcome outcome = TPageOutcome::Written;
     const std::unique_ptr<TFileReplacement> file = WritePageOf(source, page, seen, passOverNonText, &outcome);
-    if (file) file->Commit();
+    // As for a pooled page, the page is looked up only once a check could meet it.
+    if (file) file->Commit(false);
     run.Pending->NoteCommitted(key);
-    TFileIdentity written;
-    if (file && file->CommittedIdentity(written.Device, written.Inode))
-      run.Written.insert(written);
-    else
-      NoteWritten(page, false, run);
+    NoteWritten(page, run);
     if (outcome == TPageOutcome::Written)
       run.Observer->Written(source.Path, page.Path);
     else
@@ -620,7 +617,7 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     // A page written earlier in this run is no source, whatever it is named.
     const TPlace source{here.Texts, entry.Bytes, SrcDir + entry.Name};
     TFileIdentity now = entry.Identity;
-    bool listed = pooled && run.Pending->ListedIdentityHolds(entry, listedAt);
+    bool listed = Wildcard && run.Pending->ListedIdentityHolds(entry, listedAt);
     bool found = listed || IdentityOf(source.Folder, source.Name, now);
     if (run.Pending->SourceMayChange(found, now)) {
       CommitAll(run);
@@ -728,7 +725,7 @@ void ConvertFiles(std::u16string Source, std::u16string Destination, const TFile
                                                     run.Observer->Written(job.Source.Path, job.Page.Path);
                                                   else
                                                     run.Observer->PassedOver(job.Source.Path, ReasonFor(job.Outcome));
-                                                  NoteWritten(job.Page, true, run);
+                                                  NoteWritten(job.Page, run);
                                                 });
   Source = AsGiven(Source);
   TFileIdentity top;
