@@ -160,6 +160,9 @@ class Bench:
             elif ref == "dd":
                 commands[ref] = (["dd", "if=/dev/zero", "of=" + ref_out, "bs=1M", f"count={page_bytes}",
                                   "iflag=count_bytes", "status=none"], None, ref_out)
+            elif ref == "cp":
+                # Copying a tree: the floor of making its files at all.
+                commands[ref] = (["cp", "-r", src, ref_out], None, ref_out)
         if cpus is not None:
             commands = {n: (["taskset", "-c", cpus] + argv, stdout_path, made)
                         for n, (argv, stdout_path, made) in commands.items()}
@@ -536,7 +539,7 @@ def report(bench):
     lines = []
     lines.append("| Corpus | Mode | Input MB | Quorvel s | CPU s | MB/s | Output MB/s | s/MB vs (a) | "
                  "CPU/MB vs (a) | iconv s (Q÷) | cat s (Q÷) | "
-                 "enscript s (Q÷) | txt2html s (Q÷) | dd s (Q÷) | Peak MB | Output MB | Peak÷output |")
+                 "enscript s (Q÷) | txt2html s (Q÷) | dd or cp -r s (Q÷) | Peak MB | Output MB | Peak÷output |")
     lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     base = next((r for r in bench.rows if r["name"].startswith("(a)") and r["mode"] == "default"), None)
     base_per_mb = base["quorvel"] / (base["input"] / MB) if base else None
@@ -548,7 +551,7 @@ def report(bench):
                  f"{r['input'] / MB / r['quorvel']:.0f}", f"{r['output'] / MB / r['quorvel']:.0f}",
                  f"{per_mb / base_per_mb:.2f}" if base_per_mb else "–",
                  f"{cpu_per_mb / base_cpu_per_mb:.2f}" if base_cpu_per_mb else "–"]
-        for ref in ("iconv", "cat", "enscript", "txt2html", "dd"):
+        for ref in ("iconv", "cat", "enscript", "txt2html", "dd" if "dd" in r else "cp"):
             cells.append(fmt_ratio(r["quorvel"], r[ref]) if ref in r else "–")
         cells += [f"{r['peak'] / MB:.0f}", f"{r['output'] / MB:.1f}",
                   f"{r['peak'] / r['output']:.2f}" if r["output"] else "–"]
@@ -701,8 +704,9 @@ def targets(bench):
     t, c = by.get(("(e) tree", "default")), by.get(("(e) concatenation", "default"))
     if t and c:
         ratio = t["quorvel"] / c["quorvel"]
+        copy = f"; copying the tree with cp -r takes {t['cp']:.3f} s ({t['quorvel'] / t['cp']:.2f} ×)" if t.get("cp") else ""
         line(ratio <= 2, f"(e) tree: {t['quorvel']:.3f} s, {ratio:.2f} × its concatenation's "
-             f"{c['quorvel']:.3f} s, at most 2 ×")
+             f"{c['quorvel']:.3f} s, at most 2 ×{copy}")
     depth = getattr(bench, "depth", None)
     if depth:
         (d0, t0), (d1, t1) = min(depth.items()), max(depth.items())
@@ -752,7 +756,7 @@ def main():
         b.case("(b) one line", "b_one_line.txt")
         b.case("(c) short lines", "c_short_lines.txt")
         b.case("(d) escapes", "d_escapes.txt")
-        b.case("(e) tree", "e_tree", refs=())
+        b.case("(e) tree", "e_tree", refs=("cp",))
         b.case("(e) concatenation", "e_concat.txt")
         b.case("(e) tenth of tree", "e_tree_tenth", refs=())
         b.case("(e) tenth concatenated", "e_concat_tenth.txt", refs=())
