@@ -16,14 +16,17 @@ unset DISPLAY WAYLAND_DISPLAY
 
 bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 ctest --test-dir "$here/build" --output-on-failure -j2
+bash "$here/scripts/check-units-without-qt.sh" "$here/build"
 bash "$here/scripts/check-tidy.sh" "$here/build"
 # The installed layout and the Debian package of the release build.
 bash "$here/scripts/test-package.sh" "$here/build"
 
 # Everything but the window builds and passes without Qt, through the
-# presets of the inner loop: the unit tests first, then the rest.
+# presets of the inner loop. Its unit tests are the release build's
+# programs, which need no Qt (checked above), and ran there: this build
+# makes the programs and the tests that run them.
 (cd "$here" && cmake --preset core >"$here/build-core.configure.log" 2>&1) || { cat "$here/build-core.configure.log"; exit 1; }
-(cd "$here" && cmake --build --preset core && ctest --preset unit && ctest --preset core -LE unit)
+(cd "$here" && cmake --build --preset core --target slow_tests && ctest --preset core -L slow)
 
 bash "$here/scripts/build.sh" build-sanitize -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
