@@ -17,7 +17,15 @@ unset DISPLAY WAYLAND_DISPLAY
 bash "$here/scripts/build.sh" build -DQUORVEL_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 ctest --test-dir "$here/build" --output-on-failure -j2
 bash "$here/scripts/check-units-without-qt.sh" "$here/build"
-bash "$here/scripts/check-tidy.sh" "$here/build"
+# clang-tidy reads the release build's compile commands. It runs beside the
+# stages after it at the lowest priority, on what their tests leave idle
+# (the Windows tests wait much), in a process group of its own, which ends
+# with this script; its findings come at the end.
+tidy_log="$here/build/check-tidy.log"
+setsid nice -n 19 bash "$here/scripts/check-tidy.sh" "$here/build" >"$tidy_log" 2>&1 &
+tidy=$!
+trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
+trap 'exit 1' INT TERM
 # The installed layout and the Debian package of the release build.
 bash "$here/scripts/test-package.sh" "$here/build"
 
@@ -36,3 +44,8 @@ bash "$here/fuzz/run.sh" --smoke
 
 # The Windows form of the core, cross-built and run under Wine.
 bash "$here/scripts/test-windows.sh"
+
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+cat "$tidy_log"
+exit "$tidy_status"
