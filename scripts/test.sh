@@ -19,11 +19,15 @@ ctest --test-dir "$here/build" --output-on-failure -j2
 bash "$here/scripts/check-units-without-qt.sh" "$here/build"
 # clang-tidy reads the release build's compile commands. It runs beside the
 # stages after it at the lowest priority, on what their tests leave idle
-# (the Windows tests wait much), in a process group of its own, which ends
-# with this script; its findings come at the end.
+# (the Windows tests wait much), in a process group of its own (job
+# control; a session of its own would get a scheduling group of its own
+# and an equal share of the processors), which ends with this script; its
+# findings come at the end.
 tidy_log="$here/build/check-tidy.log"
-setsid nice -n 19 bash "$here/scripts/check-tidy.sh" "$here/build" >"$tidy_log" 2>&1 &
+set -m
+nice -n 19 bash "$here/scripts/check-tidy.sh" "$here/build" </dev/null >"$tidy_log" 2>&1 &
 tidy=$!
+set +m
 trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
 trap 'exit 1' INT TERM
 # The installed layout and the Debian package of the release build.
