@@ -226,6 +226,22 @@ class TBodyLines {
     Advance();
     return true;
   }
+  // The lines from the next on that RenderLines renders in one go, each
+  // ended with lineEnd, as the page shows them (valid until the next call);
+  // empty, with nothing taken, when the next line must be taken alone. The
+  // last line here is always taken alone: its end may be in the next chunk.
+  std::u16string_view TakeRenderedLines(const TLinkStyle& links, std::u16string_view lineEnd) {
+    if (!ByBytes_ || !HasNext_) return {};
+    const std::string_view text = Reader_.Text();
+    const size_t from = static_cast<size_t>(NextBytes_.data() - text.data());
+    // The thread's own, kept from chunk to chunk.
+    thread_local TUnitBuffer rendered;
+    const TRenderedLines run = RenderLines(rendered, text, from, kRenderedRun, lineEnd, links);
+    if (run.Stop == from) return {};
+    Reader_.ContinueAt(run.Stop);
+    Advance();
+    return {rendered.Data(), run.Units};
+  }
   // Take, with the line moved into line instead of copied.
   void TakeInto(std::u16string& line) {
     Take();
@@ -241,6 +257,9 @@ class TBodyLines {
 
  private:
   void Advance() { HasNext_ = ByBytes_ ? Reader_.NextBytes(NextBytes_) : Reader_.Next(Next_); }
+  // The bytes of lines rendered in one go: enough that a page to a file
+  // takes most runs as they are, without a copy.
+  static constexpr size_t kRenderedRun = size_t{64} << 10;
 
   TTextFileLines Reader_;
   bool Preformat_;
@@ -515,6 +534,12 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
     while (rest.More()) {
+      if (style.LineBreaks) {
+        if (const std::u16string_view run = rest.TakeRenderedLines(style.Links, style.LineEnd); !run.empty()) {
+          out.Append(run);
+          continue;
+        }
+      }
       if (rest.TakeRendered(out.Text(), style.Links))
         AppendLineEnd(style, rest, out);
       else

@@ -2,6 +2,7 @@
 // on seeded random texts built from the pieces that make the rules branch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,55 +56,58 @@ TEST(TransformsDiff, MatchThePlainRulesOnRandomTexts) {
   }
 }
 
+// The pieces of the lines of bytes rendered: the last four are controls.
+const std::vector<std::string> kLinePieces = {"http://",
+                                              "https://",
+                                              "ftp://",
+                                              "gopher://",
+                                              "telnet://",
+                                              "wais://",
+                                              "nntp://",
+                                              "mailto:",
+                                              "file://",
+                                              "http:/",
+                                              "ttp://",
+                                              ":",
+                                              "/",
+                                              " ",
+                                              "  ",
+                                              "   ",
+                                              "<",
+                                              ">",
+                                              "&",
+                                              "\"",
+                                              "a",
+                                              "x.org",
+                                              "abcdefghijklmno",
+                                              "abcdefghijklmnopq",
+                                              "\xC3\xA9",
+                                              "\xE2\x82\xAC",
+                                              "\xF0\x9F\x98\x80",
+                                              "\x80",
+                                              "\xE2\x82",
+                                              "\xFF",
+                                              "&lt;",
+                                              "&amp;",
+                                              ".",
+                                              ",",
+                                              ")",
+                                              "(",
+                                              ";",
+                                              "'",
+                                              "_",
+                                              "\t",
+                                              "\x0C",
+                                              "\x7F",
+                                              std::string(1, '\0')};
+
 // A line rendered straight from its bytes against the plain steps: decoded
 // as the default code page, controls made spaces, escaped, spaces kept and
 // linked. Runs of every length around the 16-byte steps of the scan cross
 // the pieces that make the rules branch, and UTF-8 and stray bytes sit
 // beside them.
 TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
-  const std::vector<std::string> pieces = {"http://",
-                                           "https://",
-                                           "ftp://",
-                                           "gopher://",
-                                           "telnet://",
-                                           "wais://",
-                                           "nntp://",
-                                           "mailto:",
-                                           "file://",
-                                           "http:/",
-                                           "ttp://",
-                                           ":",
-                                           "/",
-                                           " ",
-                                           "  ",
-                                           "   ",
-                                           "<",
-                                           ">",
-                                           "&",
-                                           "\"",
-                                           "a",
-                                           "x.org",
-                                           "abcdefghijklmno",
-                                           "abcdefghijklmnopq",
-                                           "\xC3\xA9",
-                                           "\xE2\x82\xAC",
-                                           "\xF0\x9F\x98\x80",
-                                           "\x80",
-                                           "\xE2\x82",
-                                           "\xFF",
-                                           "&lt;",
-                                           "&amp;",
-                                           ".",
-                                           ",",
-                                           ")",
-                                           "(",
-                                           ";",
-                                           "'",
-                                           "_",
-                                           "\t",
-                                           "\x0C",
-                                           "\x7F",
-                                           std::string(1, '\0')};
+  const std::vector<std::string>& pieces = kLinePieces;
   const TLinkStyle styles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
   std::mt19937 rng(29);
   for (int n = 0; n < kCases; ++n) {
@@ -121,6 +125,61 @@ TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
       ASSERT_EQ(out, u"kept") << n;
       ASSERT_NE(bytes.find_first_of(std::string("\t\x0C\x7F\0", 4)), std::string::npos) << n;
     }
+  }
+}
+
+// Runs of lines rendered in one scan, each with its end, against each line
+// rendered alone by the plain steps. A run stops at a line start, and
+// before the budget is spent only at a line it must leave: one with a
+// control or DEL, with more than one colon (links of several schemes may
+// meet), or whose break is among the text's last 32 bytes, or that no break
+// ends.
+TEST(TransformsDiff, RunsOfLinesMatchThePlainStepsLineByLine) {
+  std::vector<std::string> pieces(kLinePieces.begin(), kLinePieces.end() - 4);
+  for (const char* piece : {"\n", "\r", "\r\n", "\n\r", "\n\n"})
+    for (int copies = 0; copies < 3; ++copies) pieces.emplace_back(piece);
+  const std::vector<std::string> controls(kLinePieces.end() - 4, kLinePieces.end());
+  const TLinkStyle styles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  std::mt19937 rng(41);
+  TUnitBuffer buffer;
+  for (int n = 0; n < kCases; ++n) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 120);
+    for (int k = 0; k < count; ++k)
+      text += n % 4 == 0 && rng() % 16 == 0 ? controls[rng() % controls.size()] : pieces[rng() % pieces.size()];
+    // The lines: where each starts, its bytes, and where its break is.
+    struct TLine {
+      size_t Start;
+      std::string_view Bytes;
+      size_t Break;  // the text's size when no break ends it
+    };
+    std::vector<TLine> lines;
+    for (size_t at = 0; at < text.size();) {
+      const size_t stop = std::min(text.find('\n', at), text.find('\r', at));
+      const size_t end = std::min(stop, text.size());
+      lines.push_back({at, std::string_view(text).substr(at, end - at), end});
+      at = end + (end < text.size()) + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n');
+    }
+    if (lines.empty()) continue;
+    const TLinkStyle& style = styles[n % 4];
+    const std::u16string_view lineEnd = n % 3 == 0 ? u"" : n % 3 == 1 ? u"<BR>" : u"</P><P>";
+    const size_t budget = rng() % 2 ? 1 + rng() % 64 : text.size();
+    const size_t first = rng() % lines.size();
+    const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, lineEnd, style);
+    std::u16string expected;
+    size_t next = first;
+    for (; next < lines.size() && lines[next].Start < run.Stop; ++next) {
+      const std::u16string line = PlainControlsToSpaces(DecodeDefaultCodePage(lines[next].Bytes));
+      expected += PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style) + std::u16string(lineEnd) + u"\r\n";
+    }
+    ASSERT_EQ(std::u16string(buffer.Data(), run.Units), expected) << n << " " << text;
+    ASSERT_TRUE(next == lines.size() ? run.Stop == text.size() : run.Stop == lines[next].Start) << n << " " << text;
+    if (next == lines.size() || run.Stop >= lines[first].Start + budget) continue;
+    const TLine& left = lines[next];
+    const bool mustLeave = left.Break + 32 > text.size() || std::count(left.Bytes.begin(), left.Bytes.end(), ':') > 1 ||
+                           std::any_of(left.Bytes.begin(), left.Bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    ASSERT_TRUE(mustLeave) << n << " " << text;
   }
 }
 
