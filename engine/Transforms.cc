@@ -611,29 +611,65 @@ int SchemeAtColon(const unsigned char* s, size_t n, size_t lineStart, size_t col
   }
 }
 
-// True when s[from, to), the rest of an address after its scheme's colon,
-// holds DEL, which reading makes a space, or a colon that ends a scheme
-// whose letters start at or after s[lineStart]: the address is not one the
-// line's bytes show as it is.
-bool AddressNeedsLine(const unsigned char* s, size_t n, size_t lineStart, size_t from, size_t to) {
-  for (size_t q = from; q < to; q += 16) {
-    unsigned bits;
+// Where the bytes of an address stop (as AddressStop finds it, the text's
+// end a stop too), and whether it holds DEL, which reading makes a space,
+// or a colon that ends a scheme whose letters start at or after
+// s[lineStart]: then the address is not one the line's bytes show as it is.
+struct TAddressScan {
+  size_t Stop;
+  bool NeedsLine;
+};
+TAddressScan ScanAddress(const unsigned char* s, size_t n, size_t lineStart, size_t from) {
+  for (size_t q = from;; q += 16) {
+    unsigned stops = 0, marks = 0;
     if (q + 16 <= n) {
       TBytes16 v;
       std::memcpy(&v, s + q, sizeof v);
-      bits = LaneBits((v == ':') | (v == 0x7F));
+      stops = LaneBits((v <= 32) | (v == '<') | (v == '>') | (v == '"'));
+      marks = LaneBits((v == ':') | (v == 0x7F));
     } else {
-      bits = 0;
-      for (size_t k = 0; q + k < n && k < 16; ++k) bits |= unsigned{s[q + k] == ':' || s[q + k] == 0x7F} << k;
+      for (size_t k = 0; q + k < n; ++k) {
+        const unsigned char c = s[q + k];
+        stops |= unsigned{c <= 32 || c == '<' || c == '>' || c == '"'} << k;
+        marks |= unsigned{c == ':' || c == 0x7F} << k;
+      }
+      stops |= 1u << (n - q);
     }
-    if (to - q < 16) bits &= (1u << (to - q)) - 1;
-    for (; bits != 0; bits &= bits - 1) {
-      const size_t at = q + static_cast<size_t>(std::countr_zero(bits));
-      if (s[at] == 0x7F || SchemeAtColon(s, n, lineStart, at) >= 0) return true;
+    // The marks before the first stop.
+    for (marks &= (stops & (0u - stops)) - 1; marks != 0; marks &= marks - 1) {
+      const size_t at = q + static_cast<size_t>(std::countr_zero(marks));
+      if (s[at] == 0x7F || SchemeAtColon(s, n, lineStart, at) >= 0) return {at, true};
     }
+    if (stops != 0) return {q + static_cast<size_t>(std::countr_zero(stops)), false};
   }
-  return false;
 }
+
+// True when c may be dropped from the end of an address (see TrimmedEnd).
+constexpr bool MayTrail(unsigned char c) {
+  return c == '.' || c == ',' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_' || c == '~' ||
+         c == ';' || c == ')';
+}
+
+// Copies the units at from to p, 16 at a time, and returns the end: up to
+// 15 units after the end are written, and read after from's end.
+inline char16_t* CopyUnits(const char16_t* from, size_t count, char16_t* p) {
+  for (size_t k = 0; k < count; k += 16) std::memcpy(p + k, from + k, 16 * sizeof(char16_t));
+  return p + count;
+}
+
+// A short text to write with a fixed number of units at once.
+struct TShortUnits {
+  char16_t Units[32] = {};
+  size_t Size = 0;
+  explicit TShortUnits(std::u16string_view a, std::u16string_view b = {}) : Size(a.size() + b.size()) {
+    if (Size <= std::size(Units)) std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), Units));
+  }
+  // Writes them at p, and up to 32 units in all; returns the end.
+  char16_t* PutAt(char16_t* p) const {
+    std::memcpy(p, Units, sizeof Units);
+    return p + Size;
+  }
+};
 
 // Writes the address s[from, to) at p, escaped and decoded, and returns the
 // end; the address holds no byte below the space, and none of '"', '<' and
@@ -712,11 +748,14 @@ TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from,
   const size_t last = budget < n - from ? from + budget : n;  // no line starts from here on
   const char16_t* const highBytes = DefaultCodePageHighUnits();
   const TLinkTags tags(style);
-  const size_t tagUnits = tags.Open.size() + tags.Close.size() + 4;
+  const TShortUnits open(tags.Open), close(tags.Close), ending(lineEnd, u"\r\n");
+  if (open.Size > std::size(open.Units) || close.Size > std::size(close.Units) || ending.Size > std::size(ending.Units))
+    return {from, 0};  // a line end too long to write at once: the lines go one by one
+  const size_t tagUnits = open.Size + close.Size + 4;
   // Room for the units of 16 bytes that are not a link: at most seven a
-  // byte, or a line's end and a leading space's, and the widening of the 16
-  // bytes after the last.
-  const size_t blockRoom = 16 * std::max<size_t>(7, lineEnd.size() + 8) + 32;
+  // byte, or a line's end and a leading space's, and the 32 units written
+  // at once after the last.
+  const size_t blockRoom = 16 * std::max<size_t>(7, ending.Size + 6) + 64;
   out.Reserve((last - from) + (last - from) / 4 + 2 * blockRoom, 0);
   char16_t* p = out.Data();
   char16_t* end = out.Data() + out.Room();
@@ -755,8 +794,7 @@ TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from,
           break;
         case '\r':
         case '\n':
-          p = std::copy(lineEnd.begin(), lineEnd.end(), p);
-          p = PutLiteral(u"\r\n", p);
+          p = ending.PutAt(p);
           i += (c == '\r' && s[i + 1] == '\n');
           if (i + 1 >= last) return {i + 1, static_cast<size_t>(p - out.Data())};
           lineStart = i + 1;
@@ -774,23 +812,24 @@ TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from,
           }
           const std::string_view scheme = kSchemeBytes[static_cast<size_t>(k)];
           const size_t start = i - kColonAt[static_cast<size_t>(k)];
-          const size_t stop = AddressStop(text, start + scheme.size(), n);
+          const TAddressScan address = ScanAddress(s, n, lineStart, start + scheme.size());
           // A scheme inside the address makes links of several schemes
           // meet, which the line's own two passes sort out; DEL in it makes
           // the line one to decode first.
-          if (AddressNeedsLine(s, n, lineStart, i + 1, stop)) return {lineStart, lineOut};
-          const size_t addressEnd = TrimmedEnd(text, start, stop, scheme.size());
+          if (address.NeedsLine) return {lineStart, lineOut};
+          const size_t addressEnd =
+              MayTrail(s[address.Stop - 1]) ? TrimmedEnd(text, start, address.Stop, scheme.size()) : address.Stop;
           // Escaped, a byte of the address is at most five units, and it is
           // written twice.
           const size_t linkRoom = tagUnits + 10 * (addressEnd - start) + blockRoom;
           if (static_cast<size_t>(end - p) < linkRoom) p = GrowRoom(out, p, linkRoom, end);
           p -= i - start;  // the scheme's letters, written as they are, go into the link
-          p = std::copy(tags.Open.begin(), tags.Open.end(), p);
-          char16_t* const address = p;
+          p = open.PutAt(p);
+          char16_t* const shown = p;
           p = PutAddress(s, n, start, addressEnd, p, highBytes);
-          const char16_t* const addressStop = p;
-          p = std::copy(tags.Close.begin(), tags.Close.end(), p);
-          p = std::copy(static_cast<const char16_t*>(address), addressStop, p);
+          const size_t shownUnits = static_cast<size_t>(p - shown);
+          p = close.PutAt(p);
+          p = CopyUnits(shown, shownUnits, p);
           p = PutLiteral(u"</a>", p);
           i = addressEnd - 1;
           break;
