@@ -147,39 +147,15 @@ TEST(TransformsDiff, RunsOfLinesMatchThePlainStepsLineByLine) {
     const int count = static_cast<int>(rng() % 120);
     for (int k = 0; k < count; ++k)
       text += n % 4 == 0 && rng() % 16 == 0 ? controls[rng() % controls.size()] : pieces[rng() % pieces.size()];
-    // The lines: where each starts, its bytes, and where its break is.
-    struct TLine {
-      size_t Start;
-      std::string_view Bytes;
-      size_t Break;  // the text's size when no break ends it
-    };
-    std::vector<TLine> lines;
-    for (size_t at = 0; at < text.size();) {
-      const size_t stop = std::min(text.find('\n', at), text.find('\r', at));
-      const size_t end = std::min(stop, text.size());
-      lines.push_back({at, std::string_view(text).substr(at, end - at), end});
-      at = end + (end < text.size()) + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n');
-    }
+    const std::vector<TPlainByteLine> lines = PlainByteLines(text);
     if (lines.empty()) continue;
     const TLinkStyle& style = styles[n % 4];
     const std::u16string_view lineEnd = n % 3 == 0 ? u"" : n % 3 == 1 ? u"<BR>" : u"</P><P>";
     const size_t budget = rng() % 2 ? 1 + rng() % 64 : text.size();
     const size_t first = rng() % lines.size();
     const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, lineEnd, style);
-    std::u16string expected;
-    size_t next = first;
-    for (; next < lines.size() && lines[next].Start < run.Stop; ++next) {
-      const std::u16string line = PlainControlsToSpaces(DecodeDefaultCodePage(lines[next].Bytes));
-      expected += PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style) + std::u16string(lineEnd) + u"\r\n";
-    }
-    ASSERT_EQ(std::u16string(buffer.Data(), run.Units), expected) << n << " " << text;
-    ASSERT_TRUE(next == lines.size() ? run.Stop == text.size() : run.Stop == lines[next].Start) << n << " " << text;
-    if (next == lines.size() || run.Stop >= lines[first].Start + budget) continue;
-    const TLine& left = lines[next];
-    const bool mustLeave = left.Break + 32 > text.size() || std::count(left.Bytes.begin(), left.Bytes.end(), ':') > 1 ||
-                           std::any_of(left.Bytes.begin(), left.Bytes.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    ASSERT_TRUE(mustLeave) << n << " " << text;
+    ASSERT_EQ(RenderedLinesFault(text, lines, first, budget, lineEnd, style, run, {buffer.Data(), run.Units}), "")
+        << n << " " << text;
   }
 }
 
