@@ -232,12 +232,23 @@ class TBodyLines {
   // last line here is always taken alone: its end may be in the next chunk.
   std::u16string_view TakeRenderedLines(const TLinkStyle& links, std::u16string_view lineEnd) {
     if (!ByBytes_ || !HasNext_) return {};
+    if (AloneLines_ > 0) {
+      --AloneLines_;
+      return {};
+    }
     const std::string_view text = Reader_.Text();
     const size_t from = static_cast<size_t>(NextBytes_.data() - text.data());
     // The thread's own, kept from chunk to chunk.
     thread_local TUnitBuffer rendered;
     const TRenderedLines run = RenderLines(rendered, text, from, kRenderedRun, lineEnd, links);
-    if (run.Stop == from) return {};
+    if (run.Stop == from) {
+      // Lines that must go alone often come together (tabs in a table): the
+      // next few go alone without a try, more after each try in vain.
+      AloneStreak_ = std::min<size_t>(2 * AloneStreak_ + 1, 15);
+      AloneLines_ = AloneStreak_;
+      return {};
+    }
+    AloneStreak_ = 0;
     Reader_.ContinueAt(run.Stop);
     Advance();
     return {rendered.Data(), run.Units};
@@ -273,6 +284,9 @@ class TBodyLines {
   std::u16string_view Next_;
   std::string_view NextBytes_;
   std::u16string Current_;
+  // The lines to take alone before RenderLines is tried again, and how many
+  // it was after the last try in vain.
+  size_t AloneLines_ = 0, AloneStreak_ = 0;
 };
 
 // Texts from this many bytes on have their body read back from the page
