@@ -650,10 +650,16 @@ constexpr bool MayTrail(unsigned char c) {
          c == ';' || c == ')';
 }
 
-// Copies the units at from to p, 16 at a time, and returns the end: up to
-// 15 units after the end are written, and read after from's end.
+// Copies the count units at from to p, 16 at a time, and returns the end:
+// up to 15 units after the end are written, and read after from's end. The
+// units read after from's end may be those written: each 16 are read before
+// they are written.
 inline char16_t* CopyUnits(const char16_t* from, size_t count, char16_t* p) {
-  for (size_t k = 0; k < count; k += 16) std::memcpy(p + k, from + k, 16 * sizeof(char16_t));
+  for (size_t k = 0; k < count; k += 16) {
+    char16_t units[16];
+    std::memcpy(units, from + k, sizeof units);
+    std::memcpy(p + k, units, sizeof units);
+  }
   return p + count;
 }
 
