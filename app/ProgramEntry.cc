@@ -90,10 +90,10 @@ class TConversion {
   void ConvertStandardInput(const std::optional<std::u16string>& page) {
     std::string text = ReadStandardInput();
     if (page) {
-      ConvertTextTo(std::move(text), u"standard input", *page, Options_);
+      ConvertTextTo(text, u"standard input", *page, Options_);
     } else if (!Options_.DryRun) {
       TStandardOutput out;
-      Converter->ConvertTextToSink(std::move(text), out);
+      Converter->ConvertTextToSink(text, out);
     }
   }
 
@@ -232,7 +232,7 @@ int RunMode(const std::vector<std::u16string>& args, const std::function<int()>&
       if (*options.Output == u"-") {
         std::string text = ReadFileBytes(A1);
         TStandardOutput out;
-        if (!options.DryRun) Converter->ConvertTextToSink(std::move(text), out);
+        if (!options.DryRun) Converter->ConvertTextToSink(text, out);
       } else {
         run.ConvertTo(A1, *options.Output);
       }

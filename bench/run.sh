@@ -2,8 +2,9 @@
 # The one command behind docs/performance.md: installs the reference
 # commands, builds Quorvel (release, build-bench), generates the corpora once
 # into /tmp/quorvel-bench-corpus and prints the table of figures, (a) against
-# the floor program, a 5 KB text against enscript, then the scaling of a long
-# line of addresses and of a deep tree.
+# the floor program, a 5 KB text against enscript, the targets with their
+# figures and "met" or "NOT met", then the scaling of a long line of addresses
+# and of a deep tree.
 #   bench/run.sh [--runs N] [--scale F]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

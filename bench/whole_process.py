@@ -7,14 +7,22 @@ program (bench/floor.cc: UTF-8 to UTF-16 LE, one thread) in CPU, wall time and
 peak memory, Quorvel on one and on two processors; a 5 KB text by Quorvel and
 enscript (mean CPU of --small-runs runs each, the instructions of one run from
 valgrind's callgrind, the shared libraries loaded); and the instructions per
-input byte on the 4 MB sample, the 5 KB run's count subtracted.
+input byte on the 4 MB sample, the 5 KB run's count subtracted. Then the
+peak memory (GNU time) on (a), on its first tenth and on (a) ten times over
+(1 GB, made for the run and deleted after it) and on (b); the system calls
+per small file of the tenth of the tree (strace); the time per folder of
+chains of 200 and 1,600 nested folders; and whether a text whose path is
+longer than 4096 bytes gets its page. Last, the targets, each with its
+measured value and "met" or "NOT met".
 
-  whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--runs N] [--small-runs N]
+  whole_process.py --program BUILD/bin/quorvel [--corpus DIR] [--scale F] [--runs N] [--small-runs N]
 
 Each command runs --runs times; the commands of one corpus alternate (in a
 rotating order), so that a slow moment of the machine falls on all of them.
-Figures are medians. Peak memory is the child's maximum resident set, taken
-from wait4, so the timing includes no wrapper process.
+Figures are medians. Peak memory in the table is the child's maximum
+resident set, taken from wait4, so the timing includes no wrapper process;
+it cannot be below this process's own, so the targets take their peaks from
+GNU time instead.
 """
 
 import argparse
@@ -75,7 +83,8 @@ def run_once(argv, stdout_path=None, limit=TIMEOUT):
 
 def remove(path):
     if os.path.isdir(path):
-        shutil.rmtree(path)
+        # rm goes deeper than Python's removal, which recurses once a level.
+        subprocess.run(["rm", "-rf", "--", path], check=True)
     elif os.path.exists(path):
         os.unlink(path)
 
@@ -151,12 +160,16 @@ class Bench:
             elif ref == "dd":
                 commands[ref] = (["dd", "if=/dev/zero", "of=" + ref_out, "bs=1M", f"count={page_bytes}",
                                   "iflag=count_bytes", "status=none"], None, ref_out)
+            elif ref == "cp":
+                # Copying a tree: the floor of making its files at all.
+                commands[ref] = (["cp", "-r", src, ref_out], None, ref_out)
         if cpus is not None:
             commands = {n: (["taskset", "-c", cpus] + argv, stdout_path, made)
                         for n, (argv, stdout_path, made) in commands.items()}
         names = list(commands)
         times = {n: [] for n in names}
         peaks = {n: [] for n in names}
+        cpus_used = []
         out_size = 0
         for r in range(self.runs):
             order = names[r % len(names):] + names[:r % len(names)]
@@ -165,17 +178,19 @@ class Bench:
                     continue  # stopped at the limit once: not run again
                 argv, stdout_path, made = commands[n]
                 remove(made)
-                wall, peak, _ = run_once(argv, stdout_path, TIMEOUT if n == "quorvel" else REF_LIMIT)
+                wall, peak, cpu = run_once(argv, stdout_path, TIMEOUT if n == "quorvel" else REF_LIMIT)
                 if wall is None and n == "quorvel":
                     raise RuntimeError(f"quorvel took more than {TIMEOUT} s on {src}")
                 times[n].append(wall)
                 peaks[n].append(peak)
                 if n == "quorvel":
                     out_size = tree_size(made)
+                    cpus_used.append(cpu)
                 remove(made)
         files = sum(len(fs) for _, _, fs in os.walk(src)) if is_tree else 1
         row = {"name": name, "mode": mode, "input": tree_size(src), "files": files,
-               "output": out_size, "peak": statistics.median(peaks["quorvel"]) * 1024}
+               "output": out_size, "peak": statistics.median(peaks["quorvel"]) * 1024,
+               "cpu": statistics.median(cpus_used)}
         for n in names:
             row[n] = None if times[n][-1] is None else statistics.median(times[n])
         self.rows.append(row)
@@ -328,15 +343,149 @@ class Bench:
         print("  instructions per byte: " + ", ".join(f"{n} {v:.1f}" for n, v in self.per_byte.items()),
               file=sys.stderr)
 
+    def peak_case(self, scale):
+        """Peak memory (GNU time, one run each, on all processors) of the
+        program on (a), on its first tenth cut at a line end (10 MB at full
+        scale), on (a) ten times over (1 GB) and on (b). The derived texts
+        are deleted after their run."""
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        prose = os.path.join(self.corpus, "a_prose.txt")
+        cut = os.path.join(self.work, "a_tenth.txt")
+        with open(prose, "rb") as f:
+            head = f.read(int(10 * MB * scale))
+            head += f.readline()  # to the line's end
+        with open(cut, "wb") as f:
+            f.write(head)
+        del head
+        tenfold = os.path.join(self.work, "a_tenfold.txt")
+        with open(tenfold, "wb") as f:
+            for _ in range(10):
+                with open(prose, "rb") as g:
+                    shutil.copyfileobj(g, f, 16 * MB)
+        self.peaks = {}
+        for name, src, temporary in (("(a) cut to a tenth", cut, True), ("(a) prose", prose, False),
+                                     ("(a) ten times over", tenfold, True),
+                                     ("(b) one line", os.path.join(self.corpus, "b_one_line.txt"), False)):
+            page = os.path.join(out, os.path.splitext(os.path.basename(src))[0] + ".html")
+            remove(page)
+            self.peaks[name] = (tree_size(src), own_peak([self.app("default"), src, out + "/"]) * 1024)
+            remove(page)
+            if temporary:
+                os.unlink(src)
+        print("  peaks: " + ", ".join(f"{n} {p / MB:.1f} MB" for n, (_, p) in self.peaks.items()),
+              file=sys.stderr)
+
+    def syscall_case(self, tree):
+        """System calls per small file: strace -f -c on the tree's run less
+        one on a single file of it, over the tree's file count."""
+        if not shutil.which("strace"):
+            return
+        src = os.path.join(self.corpus, tree)
+        one = next(os.path.join(d, sorted(fs)[0]) for d, _, fs in sorted(os.walk(src)) if fs)
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        tree_calls = system_calls([self.app("default"), src, out + "/"], os.path.join(out, tree))
+        one_calls = system_calls([self.app("default"), one, out + "/"],
+                                 os.path.join(out, os.path.splitext(os.path.basename(one))[0] + ".html"))
+        files = sum(len(fs) for _, _, fs in os.walk(src))
+        self.syscalls = {"tree": tree_calls, "one": one_calls, "files": files,
+                         "per_file": (tree_calls - one_calls) / files}
+        print(f"  system calls: {tree_calls} for {files} files, {one_calls} for one", file=sys.stderr)
+
+    def depth_case(self, depths=(200, 1600)):
+        """Chains of nested folders, one small text in each, converted in
+        turn --runs times: the median time per folder at each depth."""
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        commands = {}
+        for depth in depths:
+            root = os.path.join(self.work, f"chain{depth}")
+            os.mkdir(root)
+            level = root
+            for _ in range(depth):
+                level = os.path.join(level, "d")
+                os.mkdir(level)
+                with open(os.path.join(level, "x.txt"), "w") as f:
+                    f.write("A line of text.\n")
+            commands[depth] = ([self.app("default"), root, out + "/"], None, os.path.join(out, f"chain{depth}"))
+        results = self.alternate(commands, self.runs)
+        self.depth = {}
+        for depth, rs in results.items():
+            self.depth[depth] = statistics.median(w for w, _, _ in rs) / depth
+            remove(os.path.join(self.work, f"chain{depth}"))
+        print("  chains: " + ", ".join(f"depth {d} {t * 1e6:.0f} µs per folder" for d, t in self.depth.items()),
+              file=sys.stderr)
+
+    def long_path_case(self):
+        """A text whose full path is longer than PATH_MAX (4096 bytes), made
+        a folder at a time relative to the one above; whether the run writes
+        its page."""
+        out = os.path.join(self.work, "out")
+        os.makedirs(out, exist_ok=True)
+        root = os.path.join(self.work, "long")
+        os.mkdir(root)
+        names = [f"{i:02d}" + "d" * 198 for i in range(21)]
+        fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            for name in names:
+                os.mkdir(name, dir_fd=fd)
+                down = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+                os.close(fd)
+                fd = down
+            text = os.open("x.txt", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+            os.write(text, b"A line of text at the end of a long path.\n")
+            os.close(text)
+        finally:
+            os.close(fd)
+        self.long_path = len(os.path.join(root, *names, "x.txt").encode())
+        proc = subprocess.run([self.app("default"), root, out + "/"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.long_path_status = proc.returncode, proc.stderr.decode(errors="replace").strip()
+        self.long_path_page = None
+        try:
+            fd = os.open(os.path.join(out, "long"), os.O_RDONLY | os.O_DIRECTORY)
+            try:
+                for name in names:
+                    down = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+                    os.close(fd)
+                    fd = down
+                self.long_path_page = os.stat("x.html", dir_fd=fd).st_size
+            finally:
+                os.close(fd)
+        except FileNotFoundError:
+            pass
+        remove(root)
+        remove(os.path.join(out, "long"))
+        print(f"  a path of {self.long_path} bytes: exit {proc.returncode}, page "
+              f"{'not written' if self.long_path_page is None else f'of {self.long_path_page} bytes'}",
+              file=sys.stderr)
+
+
+def system_calls(argv, made):
+    """The system calls one run makes, all its threads (strace -f -c)."""
+    remove(made)
+    with tempfile.NamedTemporaryFile("r", prefix="quorvel-strace-") as counts:
+        subprocess.run(["strace", "-f", "-c", "-o", counts.name] + argv, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=TIMEOUT)
+        total = next(line.split() for line in counts.read().splitlines() if line.endswith(" total"))
+    remove(made)
+    # % time, seconds, usecs/call, calls, [errors], "total"
+    return int(total[3])
+
 
 def libraries_loaded(argv, made):
-    """Shared objects the dynamic loader maps for one run (LD_DEBUG=files),
-    itself and the kernel's vDSO not counted."""
+    """The names of the shared objects the dynamic loader maps for one run
+    (LD_DEBUG=files), itself and the kernel's vDSO not counted."""
     remove(made)
     proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                           env=dict(os.environ, LD_DEBUG="files"), check=True, timeout=TIMEOUT)
     remove(made)
-    return proc.stderr.decode(errors="replace").count("generating link map")
+    names = []
+    for line in proc.stderr.decode(errors="replace").splitlines():
+        if "generating link map" in line and "file=" in line:
+            names.append(os.path.basename(line.split("file=", 1)[1].split()[0]))
+    return names
 
 
 def own_peak(argv, stdout_path=None):
@@ -373,6 +522,11 @@ def check_floor(floor, src, work):
         raise RuntimeError(f"{floor} does not decode {src} as Python does")
 
 
+def fmt_size(size):
+    return f"{size / MB:.0f} MB" if size >= 10 * MB else f"{size / MB:.1f} MB" if size >= MB else \
+        f"{size / 1024:.0f} KB"
+
+
 def fmt_time(t):
     return f"> {REF_LIMIT} s" if t is None else f"{t:.3f} s"
 
@@ -383,17 +537,21 @@ def fmt_ratio(q, ref):
 
 def report(bench):
     lines = []
-    lines.append("| Corpus | Mode | Input MB | Quorvel s | MB/s | Output MB/s | s/MB vs (a) | iconv s (Q÷) | cat s (Q÷) | "
-                 "enscript s (Q÷) | txt2html s (Q÷) | dd s (Q÷) | Peak MB | Output MB | Peak÷output |")
-    lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    lines.append("| Corpus | Mode | Input MB | Quorvel s | CPU s | MB/s | Output MB/s | s/MB vs (a) | "
+                 "CPU/MB vs (a) | iconv s (Q÷) | cat s (Q÷) | "
+                 "enscript s (Q÷) | txt2html s (Q÷) | dd or cp -r s (Q÷) | Peak MB | Output MB | Peak÷output |")
+    lines.append("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     base = next((r for r in bench.rows if r["name"].startswith("(a)") and r["mode"] == "default"), None)
     base_per_mb = base["quorvel"] / (base["input"] / MB) if base else None
+    base_cpu_per_mb = base["cpu"] / (base["input"] / MB) if base else None
     for r in bench.rows:
         per_mb = r["quorvel"] / (r["input"] / MB)
-        cells = [r["name"], r["mode"], f"{r['input'] / MB:.1f}", f"{r['quorvel']:.3f}",
+        cpu_per_mb = r["cpu"] / (r["input"] / MB)
+        cells = [r["name"], r["mode"], f"{r['input'] / MB:.1f}", f"{r['quorvel']:.3f}", f"{r['cpu']:.3f}",
                  f"{r['input'] / MB / r['quorvel']:.0f}", f"{r['output'] / MB / r['quorvel']:.0f}",
-                 f"{per_mb / base_per_mb:.2f}" if base_per_mb else "–"]
-        for ref in ("iconv", "cat", "enscript", "txt2html", "dd"):
+                 f"{per_mb / base_per_mb:.2f}" if base_per_mb else "–",
+                 f"{cpu_per_mb / base_cpu_per_mb:.2f}" if base_cpu_per_mb else "–"]
+        for ref in ("iconv", "cat", "enscript", "txt2html", "dd" if "dd" in r else "cp"):
             cells.append(fmt_ratio(r["quorvel"], r[ref]) if ref in r else "–")
         cells += [f"{r['peak'] / MB:.0f}", f"{r['output'] / MB:.1f}",
                   f"{r['peak'] / r['output']:.2f}" if r["output"] else "–"]
@@ -458,67 +616,115 @@ def small_report(bench):
              "|---|---:|---:|---:|---:|"]
     for n, r in rows.items():
         lines.append(f"| {'Quorvel' if n == 'quorvel' else n} | {r['cpu'] * 1e3:.2f} | {r['wall'] * 1e3:.2f} | "
-                     f"{fmt_count(r['instructions'])} | {r['libraries']} |")
+                     f"{fmt_count(r['instructions'])} | {len(r['libraries'])} |")
     q, e = rows["quorvel"], rows["enscript"]
     ratio = lambda a, b: "–" if a is None or not b else f"{a / b:.2f}×"
     lines.append(f"| Quorvel ÷ enscript | {ratio(q['cpu'], e['cpu'])} | {ratio(q['wall'], e['wall'])} | "
-                 f"{ratio(q['instructions'], e['instructions'])} | {ratio(q['libraries'], e['libraries'])} |")
+                 f"{ratio(q['instructions'], e['instructions'])} | "
+                 f"{ratio(len(q['libraries']), len(e['libraries']))} |")
     per_byte = getattr(bench, "per_byte", None)
     if per_byte:
         lines.append("")
         labels = {"quorvel, one core": "Quorvel on one core", "quorvel, two cores": "on two cores",
                   "floor": "the floor program"}
-        size = bench.per_byte_input
-        size = f"{size / MB:.1f} MB" if size >= MB else f"{size / 1024:.0f} KB"
-        lines.append(f"Instructions per input byte on the {size} sample of (a) "
+        lines.append(f"Instructions per input byte on the {fmt_size(bench.per_byte_input)} sample of (a) "
                      "(callgrind, less the small text's count): " +
                      ", ".join(f"{labels[n]} {v:.1f}" for n, v in per_byte.items()) + ".")
     return "\n".join(lines)
 
 
-def checks(bench):
-    """The figures to reach, each with its measured value."""
+# The one-core wall time of (a) before this table's targets were set (the
+# "(a) prose, one core" row of docs/performance.md), and the size it was for.
+PREVIOUS_ONE_CORE = (0.688, 104858075)
+
+
+def targets(bench):
+    """The figures to reach, each with its measured value and whether it is
+    met."""
     by = {(r["name"], r["mode"]): r for r in bench.rows}
     a = by.get(("(a) prose", "default"))
     if not a:
         return ""
-    per_mb = lambda r: r["quorvel"] / (r["input"] / MB)
     out = []
 
     def line(ok, text):
         out.append(f"- {'met' if ok else 'NOT met'}: {text}")
 
-    line(a["quorvel"] <= 0.5 * a["iconv"], f"(a) at most 0.5 × iconv: {a['quorvel'] / a['iconv']:.2f} ×")
-    if a.get("dd"):
-        line(a["quorvel"] <= 4 * a["dd"], f"(a) within 4 × dd writing its page: {a['quorvel'] / a['dd']:.2f} ×")
-    ens = a.get("enscript")
-    line(ens is None or a["quorvel"] < ens,
-         f"(a) below enscript: {a['quorvel']:.3f} s against {fmt_time(ens)}")
-    for name, limit in (("(b) one line", 1.3), ("(c) short lines", 1.3), ("(d) escapes", 1.5)):
+    floor = getattr(bench, "floor_rows", None)
+    if floor:
+        f, one, two = floor["floor"], floor["quorvel, one core"], floor["quorvel, two cores"]
+        line(one["cpu"] <= 2 * f["cpu"], f"(a) CPU on one core (taskset -c 0): {one['cpu']:.3f} s, "
+             f"{one['cpu'] / f['cpu']:.2f} × the floor's {f['cpu']:.3f} s, at most 2 ×")
+        line(two["cpu"] <= 2 * f["cpu"], f"(a) CPU on two cores (taskset -c 0,1), all threads: {two['cpu']:.3f} s, "
+             f"{two['cpu'] / f['cpu']:.2f} × the floor's, at most 2 ×")
+        line(two["wall"] <= 2 * f["wall"], f"(a) wall time on two cores: {two['wall']:.3f} s, "
+             f"{two['wall'] / f['wall']:.2f} × the floor's {f['wall']:.3f} s, at most 2 ×")
+    per_byte = getattr(bench, "per_byte", None)
+    if per_byte:
+        q = {n: v for n, v in per_byte.items() if n.startswith("quorvel")}
+        line(max(q.values()) <= 8, f"(a) instructions per input byte (callgrind on the {fmt_size(bench.per_byte_input)} "
+             "sample, startup taken off): "
+             + ", ".join(f"{v:.1f} {n.split(', ')[1]}" for n, v in q.items()) + ", at most 8")
+    peaks = getattr(bench, "peaks", {})
+    for name in ("(a) cut to a tenth", "(a) prose", "(a) ten times over", "(b) one line"):
+        if name in peaks:
+            size, peak = peaks[name]
+            line(peak <= 40 * MB, f"{name} ({fmt_size(size)}): peak memory {peak / MB:.1f} MB, at most 40 MB")
+
+    cpu_per_out = lambda r: r["cpu"] / (r["output"] / MB)
+    for name in ("(b) one line", "(c) short lines", "(d) escapes"):
         r = by.get((name, "default"))
         if r:
-            ratio = per_mb(r) / per_mb(a)
-            line(ratio <= limit, f"{name}: time per MB {ratio:.2f} × that of (a), at most {limit}")
-    for (name, mode), r in by.items():
-        if name == "(a) prose" and mode != "default":
-            ratio = per_mb(r) / per_mb(a)
-            line(ratio <= 1.2, f"(a) {mode}: time per MB {ratio:.2f} × that of (a), at most 1.2")
-    one = by.get(("(a) prose, one core", "default"))
-    if one:
-        out.append(f"- (a) on one core (taskset -c 0): {one['quorvel']:.3f} s, "
-                   f"{one['quorvel'] / a['quorvel']:.2f} × the time on all processors")
+            ratio = cpu_per_out(r) / cpu_per_out(a)
+            line(ratio <= 1.3, f"{name}: CPU per output MB {cpu_per_out(r) * 1e3:.2f} ms, {ratio:.2f} × that of "
+                 f"(a) ({cpu_per_out(a) * 1e3:.2f} ms), at most 1.3 ×")
+    cpu_per_in = lambda r: r["cpu"] / (r["input"] / MB)
+    modes = sorted((mode for name, mode in by if name == "(a) prose" and mode != "default"),
+                   key=lambda m: m != "template once")
+    for mode in modes:
+        ratio = cpu_per_in(by[("(a) prose", mode)]) / cpu_per_in(a)
+        line(ratio <= 1.2, f"(a) {mode}: CPU per input MB {ratio:.2f} × that of (a), at most 1.2 ×")
+
+    small = getattr(bench, "small_rows", None)
+    if small:
+        q, e = small["quorvel"], small["enscript"]
+        line(q["cpu"] <= 0.5 * e["cpu"], f"5 KB text: CPU {q['cpu'] * 1e3:.2f} ms per run, "
+             f"{q['cpu'] / e['cpu']:.2f} × enscript's {e['cpu'] * 1e3:.2f} ms, at most 0.5 ×")
+        if q["instructions"] is not None:
+            line(q["instructions"] <= 5e6, f"startup (the 5 KB run, callgrind): {q['instructions'] / 1e6:.2f} M "
+                 "instructions, at most 5 M")
+        gui = [n for n in q["libraries"] if n.startswith("libQt")]
+        line(not gui, "a command-line run loads no GUI library (LD_DEBUG=files): "
+             + (", ".join(gui) if gui else f"{len(q['libraries'])} libraries, no libQt*"))
+
+    calls = getattr(bench, "syscalls", None)
+    if calls:
+        line(calls["per_file"] <= 9, f"(e) tenth of tree: {calls['per_file']:.1f} system calls per small file "
+             f"(strace -f -c: {calls['tree']} for {calls['files']} files less {calls['one']} for one), at most 9")
     t, c = by.get(("(e) tree", "default")), by.get(("(e) concatenation", "default"))
     if t and c:
-        line(t["quorvel"] <= 1.5 * c["quorvel"],
-             f"(e) tree in {t['quorvel'] / c['quorvel']:.2f} × the time of its concatenation")
-    calls = getattr(bench, "tree_calls", None)
-    if calls:
-        line(calls["total"] <= 9, f"a tree's small files: {calls['total']:.1f} system calls per file, at most 9")
-    line(a["peak"] <= 0.5 * a["output"], f"(a) peak memory {a['peak'] / a['output']:.2f} × the output's size, at most 0.5")
-    b = by.get(("(b) one line", "default"))
-    if b:
-        line(b["peak"] <= 1.2 * b["output"],
-             f"(b) peak memory {b['peak'] / b['output']:.2f} × the output's size, at most 1.2")
+        ratio = t["quorvel"] / c["quorvel"]
+        copy = f"; copying the tree with cp -r takes {t['cp']:.3f} s ({t['quorvel'] / t['cp']:.2f} ×)" if t.get("cp") else ""
+        line(ratio <= 2, f"(e) tree: {t['quorvel']:.3f} s, {ratio:.2f} × its concatenation's "
+             f"{c['quorvel']:.3f} s, at most 2 ×{copy}")
+    depth = getattr(bench, "depth", None)
+    if depth:
+        (d0, t0), (d1, t1) = min(depth.items()), max(depth.items())
+        line(t1 <= 1.25 * t0, f"a chain of folders, one text each: {t0 * 1e6:.0f} µs per folder at depth {d0:,}, "
+             f"{t1 * 1e6:.0f} µs at {d1:,}: {t1 / t0:.2f} ×, at most 1.25 ×")
+    if hasattr(bench, "long_path"):
+        code, err = bench.long_path_status
+        written = bench.long_path_page
+        line(bool(written), f"a text whose path is {bench.long_path} bytes long (over 4096): "
+             + (f"its page is written ({written} bytes)" if written else
+                f"no page (exit {code}{': ' + err if err else ''})"))
+
+    one = by.get(("(a) prose, one core", "default"))
+    if one:
+        before, size = PREVIOUS_ONE_CORE
+        before *= one["input"] / size
+        line(one["quorvel"] <= before, f"(a) on one core (taskset -c 0): {one['quorvel']:.3f} s wall against "
+             f"{before:.3f} s before, {one['quorvel'] / before:.2f} ×, never slower")
     return "\n".join(out)
 
 
@@ -550,7 +756,7 @@ def main():
         b.case("(b) one line", "b_one_line.txt")
         b.case("(c) short lines", "c_short_lines.txt")
         b.case("(d) escapes", "d_escapes.txt")
-        b.case("(e) tree", "e_tree", refs=())
+        b.case("(e) tree", "e_tree", refs=("cp",))
         b.case("(e) concatenation", "e_concat.txt")
         b.case("(e) tenth of tree", "e_tree_tenth", refs=())
         b.case("(e) tenth concatenated", "e_concat_tenth.txt", refs=())
@@ -565,6 +771,10 @@ def main():
             b.floor_case(floor, "a_prose.txt")
         b.small_case("a_5k.txt", args.small_runs)
         b.per_byte_case(floor, "a_sample.txt", "a_5k.txt")
+        b.peak_case(args.scale)
+        b.syscall_case("e_tree_tenth")
+        b.depth_case()
+        b.long_path_case()
         print(f"Runs per command: {args.runs}; medians. Q÷ is Quorvel's time divided by the reference's.\n")
         print(report(b))
         print()
@@ -576,7 +786,8 @@ def main():
         print()
         print(small_report(b))
         print()
-        print(checks(b))
+        print("Targets:")
+        print(targets(b))
     return 0
 
 

@@ -54,7 +54,8 @@ void RunInOrder(unsigned workers, size_t slots, const TOrderedSteps& steps) {
   bool more = true;
   const auto fill = [&] {
     const size_t slot = filled % slots;
-    if (!(more = steps.Fill(slot))) return;
+    more = steps.Fill(slot);
+    if (!more) return;
     TSlotTask& task = tasks[slot];
     task.Steps = &steps;
     task.Slot = slot;

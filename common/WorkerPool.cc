@@ -35,11 +35,21 @@ void TWorkerPool::Add(TPoolTask& task) {
   if (wake) Queued_.notify_one();
 }
 
+namespace {
+
+thread_local unsigned TasksRunning = 0;
+
+}  // namespace
+
+bool TWorkerPool::InTask() { return TasksRunning > 0; }
+
 void TWorkerPool::RunNext(std::unique_lock<std::mutex>& lock) {
   TPoolTask* task = Queue_.front();
   Queue_.pop_front();
   lock.unlock();
+  ++TasksRunning;
   task->Run();
+  --TasksRunning;
   lock.lock();
   task->Done_ = true;
 }

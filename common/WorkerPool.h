@@ -38,6 +38,10 @@ class TWorkerPool {
   // queued tasks itself, task among them when no thread has started it.
   void Wait(TPoolTask& task);
 
+  // True on a thread while it runs a pool's task, so that the task's own
+  // work is not spread over more threads than the pool already has busy.
+  static bool InTask();
+
  private:
   void Work();
   // Runs the oldest queued task; the lock is let go meanwhile.

@@ -7,6 +7,7 @@
 #include "common/OrderedWork.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
+#include "common/WorkerPool.h"
 
 TChunking& Chunking() {
   static TChunking chunking;
@@ -14,7 +15,9 @@ TChunking& Chunking() {
 }
 
 unsigned ChunkWorkers(const TChunking& chunking, size_t size) {
-  if (size < chunking.MinTextBytes) return 1;
+  // A page written on a pool of pages is rendered on its own thread: the
+  // pool keeps the others busy.
+  if (size < chunking.MinTextBytes || TWorkerPool::InTask()) return 1;
   return std::max(chunking.Workers ? chunking.Workers : DefaultWorkers(), 1u);
 }
 
@@ -173,7 +176,10 @@ bool TChunkReader::Next(TChunk& chunk, bool wholeFirstLine) {
         wholeFirstLine = false;
       }
     }
-    if (!wholeFirstLine && (end = FindChunkEnd(window, from, Lookahead_)).At) break;
+    if (!wholeFirstLine) {
+      end = FindChunkEnd(window, from, Lookahead_);
+      if (end.At) break;
+    }
     // No cut yet: look further, only where a cut can be now.
     from = std::max(from, window.size() - std::min<size_t>(window.size(), 2));
     want = window.size() + ChunkBytes_;

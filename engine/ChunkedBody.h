@@ -27,7 +27,8 @@ struct TChunking {
 };
 TChunking& Chunking();
 
-// The workers for a text of about size bytes; 1 renders it on the calling thread.
+// The workers for a text of about size bytes; 1 renders it on the calling
+// thread, as a page written on a pool's thread always is.
 unsigned ChunkWorkers(const TChunking& chunking, size_t size);
 
 // Where a chunk may end: at the start of a line, or inside a line after a

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/FileBytes.h"
+#include "common/OrderedWork.h"
 #include "common/PathRules.h"
-#include "common/Processors.h"
 #include "common/TextEncoding.h"
 #include "common/VantrilFile.h"
 #include "common/VantrilStrings.h"
@@ -35,10 +35,7 @@ unsigned PageWorkers = 0;
 
 // The workers a run gets: more than a few gain nothing on small pages, and
 // a program pinned to one processor writes its pages one by one.
-unsigned WorkersForRun() {
-  constexpr unsigned kMost = 4;
-  return std::min(PageWorkers == 0 ? UsableProcessors() : PageWorkers, kMost);
-}
+unsigned WorkersForRun() { return PageWorkers == 0 ? DefaultWorkers() : std::min(PageWorkers, kMaxWorkers); }
 
 // A path as the file set takes it: double quotes read as apostrophes where
 // no name can hold one, kept where names may.
@@ -145,6 +142,142 @@ TPassReason ReasonFor(TPageOutcome outcome) {
   return outcome == TPageOutcome::NoText ? TPassReason::NoText : TPassReason::NoLines;
 }
 
+// The pages handed to the pool and not yet in place, and what the commits
+// of those put in place changed. Its rules:
+// - pages go in place in the order they were handed out, and a notice
+//   (a file kept or passed over) is told in its turn among them;
+// - at most eight a worker wait, each holding its temporary open: handing
+//   out one more puts the oldest in place first;
+// - a page that fails is written again alone (the pages after it may have
+//   held what it lacked); its error then ends the run, the later pages
+//   dropped, as the file's own conversion would have;
+// - a check that a pending page could change (SourceMayChange,
+//   PageMayChange) is made once every pending page is in place;
+// - a listing's identity of a file holds while no commit since the listing
+//   has replaced that file or made a change not known.
+class TPendingPages {
+ public:
+  // committed(job) is told of each page put in place or passed over.
+  TPendingPages(unsigned workers, TFileSetObserver& observer, std::function<void(const TPageJob&)> committed)
+      : Workers_(workers), Observer_(observer), Committed_(std::move(committed)) {}
+
+  unsigned Workers() const { return Workers_; }
+  // True when pages go to the pool, which starts on the first call; false
+  // when no thread can be had, and the files go one by one.
+  bool Pooling() {
+    if (!Pool_ && Workers_ > 1) {
+      try {
+        // The driver writes pages too while it waits for the oldest.
+        Pool_ = std::make_unique<TWorkerPool>(Workers_ - 1);
+      } catch (const std::system_error&) {
+        Workers_ = 1;
+      }
+    }
+    return Pool_ != nullptr;
+  }
+  // Hands job to the pool, after Pooling.
+  void Add(std::unique_ptr<TPageJob> job) {
+    if (Pending_.size() >= size_t{8} * Workers_) CommitOldest();
+    // Pending first: a job the pool holds is never dropped before the pool.
+    Pending_.push_back(std::move(job));
+    Pool_->Add(*Pending_.back());
+  }
+  // Tells notice in its turn: now, when no page is pending.
+  void Tell(std::function<void(TFileSetObserver&)> notice) {
+    if (Pending_.empty()) return notice(Observer_);
+    auto job = std::make_unique<TPageJob>();
+    job->Notice = std::move(notice);
+    Pending_.push_back(std::move(job));
+  }
+  void CommitAll() {
+    while (!Pending_.empty()) CommitOldest();
+  }
+  // Records what the commit of a page with key changed, pooled or not.
+  void NoteCommitted(const TPageKey& key) {
+    ++Commits_;
+    if (key.Kind == TPageKey::Names) ReplacedAt_[key.File] = Commits_;
+    if (key.Kind == TPageKey::Unknown) LastUnknownCommit_ = Commits_;
+  }
+  // The commits so far, which a listing notes when it is read.
+  uint64_t Commits() const { return Commits_; }
+  // True when the identity a listing read at commit listedAt gave entry is
+  // still what its path leads to: it led somewhere, and no page since has
+  // replaced that file. Creating a name never changes where a path that led
+  // somewhere leads.
+  bool ListedIdentityHolds(const TDirEntry& entry, uint64_t listedAt) const {
+    if (entry.Dangling || LastUnknownCommit_ > listedAt) return false;
+    const auto replaced = ReplacedAt_.find(entry.Identity);
+    return replaced == ReplacedAt_.end() || replaced->second <= listedAt;
+  }
+  // True when a pending page could change what a file the listing named
+  // leads to (found as now): it leads to nothing, or to a file a pending
+  // page replaces. A page only ever replaces the file its path led to or
+  // takes a free name, so any other file found stays what it is.
+  bool SourceMayChange(bool found, const TFileIdentity& now) const {
+    if (Pending_.empty()) return false;
+    if (!found) return true;
+    return std::any_of(Pending_.begin(), Pending_.end(), [&now](const auto& job) {
+      if (job->Notice) return false;
+      return job->Key.Kind == TPageKey::Unknown || (job->Key.Kind == TPageKey::Names && job->Key.File == now);
+    });
+  }
+  // True when a pending page could change what a page path with key leads
+  // to: it leads to a page of this run (written) or to a file a pending page
+  // replaces, it takes the free name a pending page takes, or it is neither
+  // found nor free.
+  bool PageMayChange(const TPageKey& key, const std::set<TFileIdentity>& written) const {
+    if (Pending_.empty()) return false;
+    if (key.Kind == TPageKey::Unknown || (key.Kind == TPageKey::Names && written.contains(key.File))) return true;
+    return std::any_of(Pending_.begin(), Pending_.end(), [&key](const auto& job) {
+      if (job->Notice) return false;
+      const TPageKey& other = job->Key;
+      if (other.Kind != key.Kind) return other.Kind == TPageKey::Unknown;
+      return key.Kind == TPageKey::Names ? other.File == key.File
+                                         : other.Folder == key.Folder && other.Name == key.Name;
+    });
+  }
+
+ private:
+  void CommitOldest() {
+    std::unique_ptr<TPageJob> job = std::move(Pending_.front());
+    Pending_.pop_front();
+    if (job->Notice) return job->Notice(Observer_);
+    Pool_->Wait(*job);
+    if (job->Error) RetryAlone(*job);
+    if (job->Error) std::rethrow_exception(job->Error);
+    if (job->File) {
+      job->File->Commit(false);
+      NoteCommitted(job->Key);
+    }
+    Committed_(*job);
+  }
+  // Writes a failed page again with the pages in flight after it dropped,
+  // and hands those out again after.
+  void RetryAlone(TPageJob& failed) {
+    for (const auto& later : Pending_) {
+      if (later->Notice) continue;
+      Pool_->Wait(*later);
+      later->File.reset();
+    }
+    failed.Run();
+    if (failed.Error) return;
+    for (const auto& later : Pending_)
+      if (!later->Notice) Pool_->Add(*later);
+  }
+
+  unsigned Workers_;
+  TFileSetObserver& Observer_;
+  std::function<void(const TPageJob&)> Committed_;
+  std::deque<std::unique_ptr<TPageJob>> Pending_;
+  // After Pending_: the pool stops before the pending pages are dropped.
+  std::unique_ptr<TWorkerPool> Pool_;
+  // The commits, numbered, and the files they replaced, by the number of
+  // the last commit that replaced each.
+  uint64_t Commits_ = 0;
+  std::map<TFileIdentity, uint64_t> ReplacedAt_;
+  uint64_t LastUnknownCommit_ = 0;  // a commit whose change was not known
+};
+
 // What one call of ConvertFiles keeps while it walks a tree.
 struct TRun {
   TFileSetOptions Options;
@@ -165,7 +298,7 @@ struct TRun {
   // still names the page's old file, so pages are told by what the path
   // names now, never by the listing.
   std::set<TFileIdentity> Written;
-  // Pooled pages written whose files are not looked up yet, by their
+  // Pages written whose files are not looked up yet, by their
   // folders, each by its name there and its path: a page is looked up only
   // once a check could meet it (see LookUpWritten). No folder is held open
   // for them.
@@ -175,30 +308,18 @@ struct TRun {
   std::set<TFileIdentity> Made;
   std::set<std::pair<TFileIdentity, std::u16string>> TakenInMade;
 
-  // With more than one worker, the pages of wildcard listings are written
-  // on a pool and committed here in the listing's order. Every decision
-  // about a file is still made here, in order; one that a pending page
-  // could change waits until the pending pages are in place.
-  unsigned Workers = 1;
-  std::deque<std::unique_ptr<TPageJob>> Pending;
-  // After Pending: the pool stops before the pending pages are dropped.
-  std::unique_ptr<TWorkerPool> Pool;
-  // The commits of pooled pages, numbered, and the files they replaced, by
-  // the number of the last commit that replaced each: a listing's identity
-  // of a file holds while no page has replaced that file since the listing.
-  uint64_t Commits = 0;
-  std::map<TFileIdentity, uint64_t> ReplacedAt;
-  uint64_t LastUnknownCommit = 0;  // a commit whose change was not known
+  // The pages of wildcard listings written on a pool, committed in order.
+  std::unique_ptr<TPendingPages> Pending;
 };
 
 // Records that the page at page was written (or left: a text without lines
-// writes nothing, and an existing page there is still no source): at once,
-// or for a pooled page when a check needs it.
-void NoteWritten(const TPlace& page, bool pooled, TRun& run) {
+// writes nothing, and an existing page there is still no source), to be
+// looked up when a check needs it; at once when its folder is not open.
+void NoteWritten(const TPlace& page, TRun& run) {
   TFileIdentity written;
-  if (pooled && page.Folder)
+  if (page.Folder)
     run.Unlooked[IdentityOfFolder(*page.Folder)].emplace_back(page.Name, page.Path);
-  else if (page.Folder ? IdentityOf(page.Folder, page.Name, written) : IdentityOf(page.Path, written))
+  else if (IdentityOf(page.Path, written))
     run.Written.insert(written);
 }
 
@@ -221,77 +342,7 @@ void LookUpWritten(const TFolderRef& folder, TRun& run) {
   run.Unlooked.erase(in);
 }
 
-// Records what the commit of a pooled page with key changed.
-void NoteCommitted(const TPageKey& key, TRun& run) {
-  ++run.Commits;
-  if (key.Kind == TPageKey::Names) run.ReplacedAt[key.File] = run.Commits;
-  if (key.Kind == TPageKey::Unknown) run.LastUnknownCommit = run.Commits;
-}
-
-// Writes a page that failed again, alone: the pages in flight after it may
-// have held what it lacked (room on the disk, open files), which a one-by-one
-// run would not have had in use. They are dropped, and written again after.
-void RetryAlone(TPageJob& failed, TRun& run) {
-  for (const auto& later : run.Pending) {
-    if (later->Notice) continue;
-    run.Pool->Wait(*later);
-    later->File.reset();
-  }
-  failed.Run();
-  if (failed.Error) return;
-  for (const auto& later : run.Pending)
-    if (!later->Notice) run.Pool->Add(*later);
-}
-
-// Puts the oldest pending page in place; its error ends the run as the
-// file's own conversion would have, and the later pages are dropped.
-void CommitOldest(TRun& run) {
-  std::unique_ptr<TPageJob> job = std::move(run.Pending.front());
-  run.Pending.pop_front();
-  if (job->Notice) {
-    job->Notice(*run.Observer);
-    return;
-  }
-  run.Pool->Wait(*job);
-  if (job->Error) RetryAlone(*job, run);
-  if (job->Error) std::rethrow_exception(job->Error);
-  if (!job->File) {
-    run.Observer->PassedOver(job->Source.Path, ReasonFor(job->Outcome));
-    NoteWritten(job->Page, true, run);
-    return;
-  }
-  job->File->Commit(false);
-  NoteCommitted(job->Key, run);
-  run.Observer->Written(job->Source.Path, job->Page.Path);
-  NoteWritten(job->Page, true, run);
-}
-
-// True when the identity a listing read at commit number listedAt gave an
-// entry is still what its path leads to: it led somewhere, and no page
-// since has replaced that file (or made a change not known). Creating a
-// name never changes where a path that led somewhere leads.
-bool ListedIdentityHolds(const TDirEntry& entry, uint64_t listedAt, const TRun& run) {
-  if (entry.Dangling || run.LastUnknownCommit > listedAt) return false;
-  const auto replaced = run.ReplacedAt.find(entry.Identity);
-  return replaced == run.ReplacedAt.end() || replaced->second <= listedAt;
-}
-
-void CommitAll(TRun& run) {
-  while (!run.Pending.empty()) CommitOldest(run);
-}
-
-// True when committing the pending pages could change what path, a file
-// the listing named, leads to: it leads to nothing, or to a file a pending
-// page replaces. A page only ever replaces the file its path led to or
-// takes a free name, so any other file found stays what it is.
-bool SourceMayChange(bool found, const TFileIdentity& now, const TRun& run) {
-  if (run.Pending.empty()) return false;
-  if (!found) return true;
-  return std::any_of(run.Pending.begin(), run.Pending.end(), [&now](const auto& job) {
-    if (job->Notice) return false;
-    return job->Key.Kind == TPageKey::Unknown || (job->Key.Kind == TPageKey::Names && job->Key.File == now);
-  });
-}
+void CommitAll(TRun& run) { run.Pending->CommitAll(); }
 
 // The key of a page at page, as look found it. Commits never make, remove
 // or replace a folder, so the open folder is the one its name leads to.
@@ -326,20 +377,6 @@ TPathLook LookAtNow(const TPlace& page, const TRun& run) {
   return LookAt(page.Folder, page.Name);
 }
 
-// True when a pending page could change what a page path leads to: it
-// leads to a page of this run or to a file a pending page replaces, it
-// takes the free name a pending page takes, or it is neither found nor free.
-bool PageMayChange(const TPageKey& key, const TRun& run) {
-  if (run.Pending.empty()) return false;
-  if (key.Kind == TPageKey::Unknown || (key.Kind == TPageKey::Names && run.Written.contains(key.File))) return true;
-  return std::any_of(run.Pending.begin(), run.Pending.end(), [&key](const auto& job) {
-    if (job->Notice) return false;
-    const TPageKey& other = job->Key;
-    if (other.Kind != key.Kind) return other.Kind == TPageKey::Unknown;
-    return key.Kind == TPageKey::Names ? other.File == key.File : other.Folder == key.Folder && other.Name == key.Name;
-  });
-}
-
 // Looks at a page path as it will be once the pending pages are in place:
 // when they could change it, they are committed first.
 TPathLook LookAtPage(const TPlace& page, TPageKey& key, TRun& run) {
@@ -347,7 +384,7 @@ TPathLook LookAtPage(const TPlace& page, TPageKey& key, TRun& run) {
   // A page of this run found there is looked up first.
   if (look.Found) LookUpWritten(look.Entry.IsLink ? nullptr : page.Folder, run);
   key = KeyOf(page, look);
-  if (PageMayChange(key, run)) {
+  if (run.Pending->PageMayChange(key, run.Written)) {
     CommitAll(run);
     look = LookAtNow(page, run);
     if (look.Found) LookUpWritten(look.Entry.IsLink ? nullptr : page.Folder, run);
@@ -364,52 +401,30 @@ void HandOut(const TPlace& source, const TPlace& page, const TSeenEntry& seen, T
              bool pooled, TRun& run) {
   if (page.Folder && run.Made.contains(IdentityOfFolder(*page.Folder)))
     run.TakenInMade.insert(MadeName(*page.Folder, page.Name));
-  if (pooled && !run.Pool && run.Workers > 1) {
-    try {
-      // The driver writes pages too while it waits for the oldest.
-      run.Pool = std::make_unique<TWorkerPool>(run.Workers - 1);
-    } catch (const std::system_error&) {
-      run.Workers = 1;  // no threads to be had: the files go one by one
-    }
-  }
-  if (!pooled || !run.Pool) {
+  if (!pooled || !run.Pending->Pooling()) {
     TPageOutcome outcome = TPageOutcome::Written;
     const std::unique_ptr<TFileReplacement> file = WritePageOf(source, page, seen, passOverNonText, &outcome);
-    if (file) file->Commit();
-    NoteCommitted(key, run);
-    TFileIdentity written;
-    if (file && file->CommittedIdentity(written.Device, written.Inode))
-      run.Written.insert(written);
-    else
-      NoteWritten(page, false, run);
+    // As for a pooled page, the page is looked up only once a check could meet it.
+    if (file) file->Commit(false);
+    run.Pending->NoteCommitted(key);
+    NoteWritten(page, run);
     if (outcome == TPageOutcome::Written)
       run.Observer->Written(source.Path, page.Path);
     else
       run.Observer->PassedOver(source.Path, ReasonFor(outcome));
     return;
   }
-  if (run.Pending.size() >= size_t{8} * run.Workers) CommitOldest(run);
   auto job = std::make_unique<TPageJob>();
   job->Source = source;
   job->Page = page;
   job->Seen = seen;
   job->Key = std::move(key);
   job->PassOverNonText = passOverNonText;
-  // Pending first: a job the pool holds is never dropped before the pool.
-  run.Pending.push_back(std::move(job));
-  run.Pool->Add(*run.Pending.back());
+  run.Pending->Add(std::move(job));
 }
 
 // Tells the observer notice, in its turn among the pages pending.
-void Tell(std::function<void(TFileSetObserver&)> notice, TRun& run) {
-  if (run.Pending.empty()) {
-    notice(*run.Observer);
-    return;
-  }
-  auto job = std::make_unique<TPageJob>();
-  job->Notice = std::move(notice);
-  run.Pending.push_back(std::move(job));
-}
+void Tell(std::function<void(TFileSetObserver&)> notice, TRun& run) { run.Pending->Tell(std::move(notice)); }
 
 void TellPassedOver(const std::u16string& source, TPassReason reason, TRun& run) {
   Tell([source, reason](TFileSetObserver& observer) { observer.PassedOver(source, reason); }, run);
@@ -561,7 +576,7 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
       !(here.Texts && IdentityOfFolder(*here.Texts) == IdentityOfFolder(*here.Pages)))
     run.Destinations.insert(IdentityOfFolder(*here.Pages));
   // A name typed in the prompt may be any path, so confirmed names go one by one.
-  const bool pooled = Wildcard && run.Workers > 1 && !AppConfig->ConfirmFilename;
+  const bool pooled = Wildcard && run.Pending->Workers() > 1 && !AppConfig->ConfirmFilename;
 
   if (Wildcard) run.Observer->Listing(SrcDir);
   std::vector<TDirEntry> entries;
@@ -575,7 +590,7 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
   // The pages in place in this folder before the listing are looked up
   // with it: the listing may name them.
   if (here.Texts) LookUpWritten(here.Texts, run);
-  const uint64_t listedAt = run.Commits;
+  const uint64_t listedAt = run.Pending->Commits();
   for (const TDirEntry& entry : entries) {
     if (entry.Name == u"." || entry.Name == u"..") continue;
     // The pages go into the folder of the current Destination, which a name
@@ -602,9 +617,9 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     // A page written earlier in this run is no source, whatever it is named.
     const TPlace source{here.Texts, entry.Bytes, SrcDir + entry.Name};
     TFileIdentity now = entry.Identity;
-    bool listed = pooled && ListedIdentityHolds(entry, listedAt, run);
+    bool listed = Wildcard && run.Pending->ListedIdentityHolds(entry, listedAt);
     bool found = listed || IdentityOf(source.Folder, source.Name, now);
-    if (SourceMayChange(found, now, run)) {
+    if (run.Pending->SourceMayChange(found, now)) {
       CommitAll(run);
       listed = false;
       found = IdentityOf(source.Folder, source.Name, now);
@@ -702,7 +717,16 @@ void ConvertFiles(std::u16string Source, std::u16string Destination, const TFile
   run.Observer = &ObserverOf(options);
   if (options.Update) run.NewestInput = NewestInput();
   constexpr unsigned kMostWorkers = 64;
-  run.Workers = options.DryRun ? 1 : options.Workers ? std::clamp(*options.Workers, 1u, kMostWorkers) : WorkersForRun();
+  run.Pending = std::make_unique<TPendingPages>(options.DryRun    ? 1
+                                                : options.Workers ? std::clamp(*options.Workers, 1u, kMostWorkers)
+                                                                  : WorkersForRun(),
+                                                *run.Observer, [&run](const TPageJob& job) {
+                                                  if (job.File)
+                                                    run.Observer->Written(job.Source.Path, job.Page.Path);
+                                                  else
+                                                    run.Observer->PassedOver(job.Source.Path, ReasonFor(job.Outcome));
+                                                  NoteWritten(job.Page, run);
+                                                });
   Source = AsGiven(Source);
   TFileIdentity top;
   if (IsWildcardSource(Source)) {
@@ -770,12 +794,12 @@ void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, con
   }
 }
 
-void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
+void ConvertTextTo(std::string_view bytes, const std::u16string& name, const std::u16string& Page,
                    const TFileSetOptions& options) {
   if (!MayWritePage({}, PlaceOf(Page), LookAt(Page), options)) return;
   if (options.DryRun) {
     ObserverOf(options).Written(name, Page);
     return;
   }
-  Tell(Converter->ConvertTextToHtmlFile(std::move(bytes), Page), name, Page, ObserverOf(options));
+  Tell(Converter->ConvertTextToHtmlFile(bytes, Page), name, Page, ObserverOf(options));
 }

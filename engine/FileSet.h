@@ -68,7 +68,7 @@ void ConvertFiles(std::u16string Source, std::u16string Destination, const TFile
 void ConvertFileTo(const std::u16string& Source, const std::u16string& Page, const TFileSetOptions& options = {});
 // The same for a text's bytes that no file holds (standard input's), told
 // under name.
-void ConvertTextTo(std::string bytes, const std::u16string& name, const std::u16string& Page,
+void ConvertTextTo(std::string_view bytes, const std::u16string& name, const std::u16string& Page,
                    const TFileSetOptions& options = {});
 
 // True when Source is a pattern: it holds "*" or "?" and, where names may

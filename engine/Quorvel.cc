@@ -316,7 +316,7 @@ class TFirstLine {
 
   // Appends the line in form to the page's open line.
   void AppendTo(TPage& page, TForm form, const TLinkStyle& links) const {
-    if (Long_) return AppendPieces(page, form, links);
+    if (Long_) return AppendPieces(*Long_, page, form, links);
     const std::u16string_view line = form == TForm::AsRead ? std::u16string_view(AsRead_) : Spaced();
     if (form != TForm::Linked) {
       page.Append(line);
@@ -341,15 +341,15 @@ class TFirstLine {
 
   // The line read in chunks that part no address and no run of spaces (see
   // FindChunkEnd), each chunk taken through the same steps as a held line.
-  void AppendPieces(TPage& page, TForm form, const TLinkStyle& links) const {
-    TPartSource line(*Long_->Text, Long_->Offset, Long_->Length);
-    TChunkReader reader(line, Long_->ChunkBytes, false, !Long_->Preformat);
+  static void AppendPieces(const TLong& from, TPage& page, TForm form, const TLinkStyle& links) {
+    TPartSource line(*from.Text, from.Offset, from.Length);
+    TChunkReader reader(line, from.ChunkBytes, false, !from.Preformat);
     std::u16string asRead, spaced;
     for (TChunk chunk; reader.Next(chunk);) {
-      TTextFileLines lines(chunk.Bytes(), TTextFileLines::TPart{}, !Long_->Preformat, chunk.StartColumn);
+      TTextFileLines lines(chunk.Bytes(), TTextFileLines::TPart{}, !from.Preformat, chunk.StartColumn);
       std::u16string_view piece;
       if (!lines.Next(piece)) continue;
-      if (!Long_->Preformat) {
+      if (!from.Preformat) {
         asRead.clear();
         AppendHtmlEncoded(asRead, piece);
         piece = asRead;
@@ -758,7 +758,7 @@ TPageOutcome TQuorvel::ConvertTextFileToHtmlFile(const std::u16string& sTextFile
   return outcome;
 }
 
-TPageOutcome TQuorvel::ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename) {
+TPageOutcome TQuorvel::ConvertTextToHtmlFile(std::string_view bytes, const std::u16string& sHtmlFilename) {
   TPageOutcome outcome = TPageOutcome::Written;
   TMemorySource text(bytes);
   if (const std::unique_ptr<TFileReplacement> page =
@@ -767,7 +767,7 @@ TPageOutcome TQuorvel::ConvertTextToHtmlFile(std::string bytes, const std::u16st
   return outcome;
 }
 
-TPageOutcome TQuorvel::ConvertTextToSink(std::string bytes, TByteSink& sink) const {
+TPageOutcome TQuorvel::ConvertTextToSink(std::string_view bytes, TByteSink& sink) const {
   TPageOutcome outcome = TPageOutcome::Written;
   TMemorySource text(bytes);
   WritePage(text, TPageTarget{{}, &sink}, false, &outcome);

@@ -66,10 +66,10 @@ class TQuorvel {
                                                   bool passOverNonText = false, TPageOutcome* outcome = nullptr) const;
 
   // ConvertTextFileToHtmlFile for a text's bytes, standard input's say.
-  TPageOutcome ConvertTextToHtmlFile(std::string bytes, const std::u16string& sHtmlFilename);
+  TPageOutcome ConvertTextToHtmlFile(std::string_view bytes, const std::u16string& sHtmlFilename);
   // The page of a text's bytes, written to sink as the file would hold it
   // (nothing for a text without lines).
-  TPageOutcome ConvertTextToSink(std::string bytes, TByteSink& sink) const;
+  TPageOutcome ConvertTextToSink(std::string_view bytes, TByteSink& sink) const;
 
  private:
   std::unique_ptr<TFileReplacement> WritePage(TByteSource& text, const TPageTarget& target, bool passOverNonText,

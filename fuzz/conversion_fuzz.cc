@@ -176,7 +176,7 @@ struct TMemorySink final : TByteSink {
 // same conversion without a file's cost, for every run after the first.
 std::optional<std::string> Convert(const TSetUp& s, std::string_view text) {
   TMemorySink sink;
-  if (s.Quorvel->ConvertTextToSink(std::string(text), sink) != TPageOutcome::Written) return std::nullopt;
+  if (s.Quorvel->ConvertTextToSink(text, sink) != TPageOutcome::Written) return std::nullopt;
   return std::move(sink.Bytes);
 }
 

@@ -58,3 +58,23 @@ TEST(TWorkerPool, QueuedTasksAreNotRunAfterThePoolIsGone) {
   }
   EXPECT_EQ(runs, 0);
 }
+
+// A task knows it runs on a pool, on the pool's threads and on the waiting
+// caller's alike, and nothing else does.
+TEST(TWorkerPool, TasksKnowTheyRunOnAPool) {
+  struct TAsk : TPoolTask {
+    bool InTask = false;
+    void Run() override { InTask = TWorkerPool::InTask(); }
+  };
+  EXPECT_FALSE(TWorkerPool::InTask());
+  for (unsigned threads : {0u, 2u}) {
+    TWorkerPool pool(threads);
+    std::vector<TAsk> tasks(8);
+    for (TAsk& task : tasks) pool.Add(task);
+    for (TAsk& task : tasks) {
+      pool.Wait(task);
+      EXPECT_TRUE(task.InTask) << threads << " threads";
+    }
+  }
+  EXPECT_FALSE(TWorkerPool::InTask());
+}
