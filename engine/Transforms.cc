@@ -565,13 +565,6 @@ bool AppendRenderedLine(std::u16string& out, std::string_view line, const TLinkS
 
 namespace {
 
-// Whether rendering treats the byte c, which the 16-byte scan flags (see
-// LookBits), any differently from one unit of its own; next is the byte
-// after it, or 0 at the end of the text.
-inline bool NeedsLook(unsigned char c, unsigned char next) {
-  return c == '"' || c == '&' || c == '<' || c == '>' || c == ':' || c < 0x20 || c >= 0x7F || (c == ' ' && next == ' ');
-}
-
 // Widens the 16 bytes at in into the 16 units at p.
 inline void Widen16(const unsigned char* in, char16_t* p) {
   using TUnits16 = uint16_t __attribute__((vector_size(32)));
