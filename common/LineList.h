@@ -70,6 +70,9 @@ class TTextFileLines {
   // allowed; a caller that can use the bytes as they are skips it.
   bool NextBytes(std::string_view& bytes);
   std::u16string_view DecodeLine(std::string_view bytes);
+  // Goes on at offset in Text(), a line start at or after Offset(): the
+  // lines before it are taken some other way.
+  void ContinueAt(size_t offset) { Pos_ = offset; }
   // True when the lines are decoded one at a time from Text().
   bool ByLine() const { return Mode_ == TMode::Bytes; }
   // The bytes the lines are decoded from, after the mark; the offset in them

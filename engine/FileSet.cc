@@ -653,7 +653,8 @@ void ConvertSet(std::u16string Source, std::u16string Destination, TSetKind kind
     // Each path looked at once, as it will be with the pending pages in place.
     TPageKey key;
     TPathLook look = LookAtPage(page, key, run);
-    if (Wildcard && Proceed && look.IsFolder) {
+    // An emptied name names no folder: the file is skipped below.
+    if (Wildcard && Proceed && !Destination.empty() && look.IsFolder) {
       Destination += Base + u".html";
       page = PlaceOf(Destination);
       look = LookAtPage(page, key, run);

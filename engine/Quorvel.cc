@@ -226,6 +226,33 @@ class TBodyLines {
     Advance();
     return true;
   }
+  // The lines from the next on that RenderLines renders in one go, each
+  // ended with lineEnd, as the page shows them (valid until the next call);
+  // empty, with nothing taken, when the next line must be taken alone. The
+  // last line here is always taken alone: its end may be in the next chunk.
+  std::u16string_view TakeRenderedLines(const TLinkStyle& links, std::u16string_view lineEnd) {
+    if (!ByBytes_ || !HasNext_) return {};
+    if (AloneLines_ > 0) {
+      --AloneLines_;
+      return {};
+    }
+    const std::string_view text = Reader_.Text();
+    const size_t from = static_cast<size_t>(NextBytes_.data() - text.data());
+    // The thread's own, kept from chunk to chunk.
+    thread_local TUnitBuffer rendered;
+    const TRenderedLines run = RenderLines(rendered, text, from, kRenderedRun, lineEnd, links);
+    if (run.Stop == from) {
+      // Lines that must go alone often come together (tabs in a table): the
+      // next few go alone without a try, more after each try in vain.
+      AloneStreak_ = std::min<size_t>(2 * AloneStreak_ + 1, 15);
+      AloneLines_ = AloneStreak_;
+      return {};
+    }
+    AloneStreak_ = 0;
+    Reader_.ContinueAt(run.Stop);
+    Advance();
+    return {rendered.Data(), run.Units};
+  }
   // Take, with the line moved into line instead of copied.
   void TakeInto(std::u16string& line) {
     Take();
@@ -241,6 +268,9 @@ class TBodyLines {
 
  private:
   void Advance() { HasNext_ = ByBytes_ ? Reader_.NextBytes(NextBytes_) : Reader_.Next(Next_); }
+  // The bytes of lines rendered in one go: enough that a page to a file
+  // takes most runs as they are, without a copy.
+  static constexpr size_t kRenderedRun = size_t{64} << 10;
 
   TTextFileLines Reader_;
   bool Preformat_;
@@ -254,6 +284,9 @@ class TBodyLines {
   std::u16string_view Next_;
   std::string_view NextBytes_;
   std::u16string Current_;
+  // The lines to take alone before RenderLines is tried again, and how many
+  // it was after the last try in vain.
+  size_t AloneLines_ = 0, AloneStreak_ = 0;
 };
 
 // Texts from this many bytes on have their body read back from the page
@@ -515,6 +548,12 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
     while (rest.More()) {
+      if (style.LineBreaks) {
+        if (const std::u16string_view run = rest.TakeRenderedLines(style.Links, style.LineEnd); !run.empty()) {
+          out.Append(run);
+          continue;
+        }
+      }
       if (rest.TakeRendered(out.Text(), style.Links))
         AppendLineEnd(style, rest, out);
       else

@@ -563,6 +563,297 @@ bool AppendRenderedLine(std::u16string& out, std::string_view line, const TLinkS
   return true;
 }
 
+namespace {
+
+// Widens the 16 bytes at in into the 16 units at p.
+inline void Widen16(const unsigned char* in, char16_t* p) {
+  using TUnits16 = uint16_t __attribute__((vector_size(32)));
+  TBytes16 bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  const TUnits16 units = __builtin_convertvector(bytes, TUnits16);
+  std::memcpy(p, &units, sizeof units);
+}
+
+// True when scheme k ends its letters at s[colon], the letters all at or
+// after s[lineStart], in the n bytes at s.
+template <size_t k>
+inline bool SchemeEndsAt(const unsigned char* s, size_t n, size_t lineStart, size_t colon) {
+  constexpr std::string_view scheme = kSchemeBytes[k];
+  constexpr size_t before = scheme.find(':');
+  return colon - lineStart >= before && colon - before + scheme.size() <= n &&
+         std::memcmp(s + colon - before, scheme.data(), scheme.size()) == 0;
+}
+
+// The scheme (its index in kSchemeBytes) whose colon is s[colon], or -1; no
+// two schemes end alike, so one at most.
+int SchemeAtColon(const unsigned char* s, size_t n, size_t lineStart, size_t colon) {
+  if (colon == lineStart) return -1;
+  // The letter before the colon tells the schemes apart but for three.
+  switch (s[colon - 1]) {
+    case 'p':
+      return SchemeEndsAt<0>(s, n, lineStart, colon)   ? 0
+             : SchemeEndsAt<2>(s, n, lineStart, colon) ? 2
+             : SchemeEndsAt<6>(s, n, lineStart, colon) ? 6
+                                                       : -1;
+    case 's': return SchemeEndsAt<1>(s, n, lineStart, colon) ? 1 : SchemeEndsAt<5>(s, n, lineStart, colon) ? 5 : -1;
+    case 'r': return SchemeEndsAt<3>(s, n, lineStart, colon) ? 3 : -1;
+    case 't': return SchemeEndsAt<4>(s, n, lineStart, colon) ? 4 : -1;
+    case 'o': return SchemeEndsAt<7>(s, n, lineStart, colon) ? 7 : -1;
+    case 'e': return SchemeEndsAt<8>(s, n, lineStart, colon) ? 8 : -1;
+    default: return -1;
+  }
+}
+
+// Where the bytes of an address stop (as AddressStop finds it, the text's
+// end a stop too), and whether it holds DEL, which reading makes a space,
+// or a colon that ends a scheme whose letters start at or after
+// s[lineStart]: then the address is not one the line's bytes show as it is.
+struct TAddressScan {
+  size_t Stop;
+  bool NeedsLine;
+};
+TAddressScan ScanAddress(const unsigned char* s, size_t n, size_t lineStart, size_t from) {
+  for (size_t q = from;; q += 16) {
+    unsigned stops = 0, marks = 0;
+    if (q + 16 <= n) {
+      TBytes16 v;
+      std::memcpy(&v, s + q, sizeof v);
+      stops = LaneBits((v <= 32) | (v == '<') | (v == '>') | (v == '"'));
+      marks = LaneBits((v == ':') | (v == 0x7F));
+    } else {
+      for (size_t k = 0; q + k < n; ++k) {
+        const unsigned char c = s[q + k];
+        stops |= unsigned{c <= 32 || c == '<' || c == '>' || c == '"'} << k;
+        marks |= unsigned{c == ':' || c == 0x7F} << k;
+      }
+      stops |= 1u << (n - q);
+    }
+    // The marks before the first stop.
+    for (marks &= (stops & (0u - stops)) - 1; marks != 0; marks &= marks - 1) {
+      const size_t at = q + static_cast<size_t>(std::countr_zero(marks));
+      if (s[at] == 0x7F || SchemeAtColon(s, n, lineStart, at) >= 0) return {at, true};
+    }
+    if (stops != 0) return {q + static_cast<size_t>(std::countr_zero(stops)), false};
+  }
+}
+
+// True when c may be dropped from the end of an address (see TrimmedEnd).
+constexpr bool MayTrail(unsigned char c) {
+  return c == '.' || c == ',' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '*' || c == '_' || c == '~' ||
+         c == ';' || c == ')';
+}
+
+// Copies the count units at from to p, 16 at a time, and returns the end:
+// up to 15 units after the end are written, and read after from's end. The
+// units read after from's end may be those written: each 16 are read before
+// they are written.
+inline char16_t* CopyUnits(const char16_t* from, size_t count, char16_t* p) {
+  for (size_t k = 0; k < count; k += 16) {
+    char16_t units[16];
+    std::memcpy(units, from + k, sizeof units);
+    std::memcpy(p + k, units, sizeof units);
+  }
+  return p + count;
+}
+
+// A short text to write with a fixed number of units at once.
+struct TShortUnits {
+  char16_t Units[32] = {};
+  size_t Size = 0;
+  explicit TShortUnits(std::u16string_view a, std::u16string_view b = {}) : Size(a.size() + b.size()) {
+    if (Size <= std::size(Units)) std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), Units));
+  }
+  // Writes them at p, and up to 32 units in all; returns the end.
+  char16_t* PutAt(char16_t* p) const {
+    std::memcpy(p, Units, sizeof Units);
+    return p + Size;
+  }
+};
+
+// Writes the address s[from, to) at p, escaped and decoded, and returns the
+// end; the address holds no byte below the space, and none of '"', '<' and
+// '>'. Up to 16 units past the end may be written.
+char16_t* PutAddress(const unsigned char* s, size_t n, size_t from, size_t to, char16_t* p, const char16_t* highBytes) {
+  for (size_t q = from; q < to;) {
+    if (q + 16 <= n) {
+      Widen16(s + q, p);
+      TBytes16 v;
+      std::memcpy(&v, s + q, sizeof v);
+      unsigned bits = LaneBits((v == '&') | (v > 0x7F));
+      const size_t left = to - q;
+      if (left < 16) bits &= (1u << left) - 1;
+      if (bits == 0) {
+        const size_t step = std::min<size_t>(16, left);
+        p += step;
+        q += step;
+        continue;
+      }
+      const unsigned k = static_cast<unsigned>(std::countr_zero(bits));
+      p += k;
+      q += k;
+    } else if (s[q] != '&' && s[q] < 0x80) {
+      *p++ = s[q++];
+      continue;
+    }
+    if (s[q] == '&') {
+      p = Put(u"&amp;", p);
+      ++q;
+    } else {
+      DecodeUtf8Sequence(s, n, q, p, highBytes);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+void TUnitBuffer::Reserve(size_t units, size_t keep) {
+  if (Room_ >= units) return;
+  const size_t room = std::max(units, Room_ + Room_ / 2);
+  auto data = std::make_unique_for_overwrite<char16_t[]>(room);
+  if (keep) std::memcpy(data.get(), Data_.get(), keep * sizeof(char16_t));
+  Data_ = std::move(data);
+  Room_ = room;
+}
+
+namespace {
+
+// Writes the string literal units at p and returns the end.
+template <size_t N>
+inline char16_t* PutLiteral(const char16_t (&units)[N], char16_t* p) {
+  std::memcpy(p, units, (N - 1) * sizeof(char16_t));
+  return p + (N - 1);
+}
+
+// Makes room in out for units more after p, keeping what is before p;
+// returns where p is now and sets end to the end of the room.
+char16_t* GrowRoom(TUnitBuffer& out, char16_t* p, size_t units, char16_t*& end) {
+  const size_t at = static_cast<size_t>(p - out.Data());
+  out.Reserve(at + units, at);
+  end = out.Data() + out.Room();
+  return out.Data() + at;
+}
+
+}  // namespace
+
+TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from, size_t budget,
+                           std::u16string_view lineEnd, const TLinkStyle& style) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  // Every block of 16 bytes is widened whole; the last 32 bytes are left to
+  // the caller, so that no block reads past the text.
+  if (n - from < 32) return {from, 0};
+  const size_t scanEnd = n - 32;
+  const size_t last = budget < n - from ? from + budget : n;  // no line starts from here on
+  const char16_t* const highBytes = DefaultCodePageHighUnits();
+  const TLinkTags tags(style);
+  const TShortUnits open(tags.Open), close(tags.Close), ending(lineEnd, u"\r\n");
+  if (open.Size > std::size(open.Units) || close.Size > std::size(close.Units) || ending.Size > std::size(ending.Units))
+    return {from, 0};  // a line end too long to write at once: the lines go one by one
+  const size_t tagUnits = open.Size + close.Size + 4;
+  // Room for the units of 16 bytes that are not a link: at most seven a
+  // byte, or a line's end and a leading space's, and the 32 units written
+  // at once after the last.
+  const size_t blockRoom = 16 * std::max<size_t>(7, ending.Size + 6) + 64;
+  out.Reserve((last - from) + (last - from) / 4 + 2 * blockRoom, 0);
+  char16_t* p = out.Data();
+  char16_t* end = out.Data() + out.Room();
+  size_t i = from;  // the next byte, whose units go at p
+  size_t lineStart = from, lineOut = 0;
+  if (s[i] == ' ') {
+    p = PutLiteral(u"&nbsp;", p);
+    ++i;
+  }
+  while (i <= scanEnd) {
+    if (static_cast<size_t>(end - p) < blockRoom) [[unlikely]]
+      p = GrowRoom(out, p, blockRoom, end);
+    // The 16 bytes from i0 are widened at once, and after each byte that
+    // needs more the 16 from the next one, over what that one wrote.
+    const size_t i0 = i;
+    Widen16(s + i0, p);
+    unsigned bits = LookBits(s + i0);
+    if (bits == 0) {
+      i += 16;
+      p += 16;
+      continue;
+    }
+    do {
+      const size_t at = i0 + static_cast<size_t>(std::countr_zero(bits));
+      p += at - i;
+      i = at;
+      const unsigned char c = s[i];
+      switch (c) {
+        case '"': p = PutLiteral(u"&quot;", p); break;
+        case '&': p = PutLiteral(u"&amp;", p); break;
+        case '<': p = PutLiteral(u"&lt;", p); break;
+        case '>': p = PutLiteral(u"&gt;", p); break;
+        case ' ':
+          p = PutLiteral(u" &nbsp;", p);
+          ++i;  // the second of the pair becomes "&nbsp;"
+          break;
+        case '\r':
+        case '\n':
+          p = ending.PutAt(p);
+          i += (c == '\r' && s[i + 1] == '\n');
+          if (i + 1 >= last) return {i + 1, static_cast<size_t>(p - out.Data())};
+          lineStart = i + 1;
+          lineOut = static_cast<size_t>(p - out.Data());
+          if (s[lineStart] == ' ') {
+            p = PutLiteral(u"&nbsp;", p);
+            ++i;
+          }
+          break;
+        case ':': {
+          const int k = SchemeAtColon(s, n, lineStart, i);
+          if (k < 0) {
+            *p++ = u':';
+            break;
+          }
+          const std::string_view scheme = kSchemeBytes[static_cast<size_t>(k)];
+          const size_t start = i - kColonAt[static_cast<size_t>(k)];
+          const TAddressScan address = ScanAddress(s, n, lineStart, start + scheme.size());
+          // A scheme inside the address makes links of several schemes
+          // meet, which the line's own two passes sort out; DEL in it makes
+          // the line one to decode first.
+          if (address.NeedsLine) return {lineStart, lineOut};
+          const size_t addressEnd =
+              MayTrail(s[address.Stop - 1]) ? TrimmedEnd(text, start, address.Stop, scheme.size()) : address.Stop;
+          // Escaped, a byte of the address is at most five units, and it is
+          // written twice.
+          const size_t linkRoom = tagUnits + 10 * (addressEnd - start) + blockRoom;
+          if (static_cast<size_t>(end - p) < linkRoom) p = GrowRoom(out, p, linkRoom, end);
+          p -= i - start;  // the scheme's letters, written as they are, go into the link
+          p = open.PutAt(p);
+          char16_t* const shown = p;
+          p = PutAddress(s, n, start, addressEnd, p, highBytes);
+          const size_t shownUnits = static_cast<size_t>(p - shown);
+          p = close.PutAt(p);
+          p = CopyUnits(shown, shownUnits, p);
+          p = PutLiteral(u"</a>", p);
+          i = addressEnd - 1;
+          break;
+        }
+        default:
+          // A control byte or DEL: the line is decoded first, the long way.
+          if (c < 0x80) return {lineStart, lineOut};
+          DecodeUtf8Sequence(s, n, i, p, highBytes);
+          --i;
+          break;
+      }
+      ++i;
+      if (i >= i0 + 16) break;
+      Widen16(s + i, p);
+      bits &= ~0u << (i - i0);
+    } while (bits != 0);
+    if (i < i0 + 16) {
+      p += i0 + 16 - i;
+      i = i0 + 16;
+    }
+  }
+  // The line that goes on into the last bytes is left to the caller.
+  return {lineStart, lineOut};
+}
+
 std::u16string CaseTag(std::u16string_view Tag, bool upperCaseTags) {
   return upperCaseTags ? std::u16string(Tag) : LowerAscii(Tag);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,36 @@ void LinkUrlsInPieces(std::u16string_view S, const TLinkStyle& style, size_t pie
 // or DEL (reading makes those spaces, and a tab several): such a line takes
 // the long way, decoded first.
 bool AppendRenderedLine(std::u16string& out, std::string_view bytes, const TLinkStyle& style);
+
+// Room for units written at a pointer, grown without clearing what it gains.
+class TUnitBuffer {
+ public:
+  char16_t* Data() { return Data_.get(); }
+  size_t Room() const { return Room_; }
+  // Makes room for at least units, keeping the first keep of those held.
+  void Reserve(size_t units, size_t keep);
+
+ private:
+  std::unique_ptr<char16_t[]> Data_;
+  size_t Room_ = 0;
+};
+
+// Where RenderLines stopped in the text, and the units it wrote.
+struct TRenderedLines {
+  size_t Stop = 0;
+  size_t Units = 0;
+};
+
+// AppendRenderedLine for the lines of text from the line start from on,
+// each followed by lineEnd and CR LF, written at the start of out, in one
+// scan of the bytes that finds the line ends as it goes. It stops at the
+// first line start at or after from + budget, before a line that
+// AppendRenderedLine would not render, a line with links of several schemes
+// inside one another (for which it would) and a line that the end of text
+// ends instead of a break; Stop is where it stopped, a line start (from
+// when it rendered nothing).
+TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from, size_t budget,
+                           std::u16string_view lineEnd, const TLinkStyle& style);
 
 // True when the line holds nothing but characters with codes 0 to 32.
 bool IsBlankLine(std::u16string_view S);

@@ -1,7 +1,7 @@
 // The fast transforms against their plain, one-unit-at-a-time forms: HTML
 // escaping, spaces kept, controls made spaces, tabs expanded, one scheme
 // linked and every scheme linked, in all four link styles, alone and in the
-// converter's order.
+// converter's order; and runs of lines rendered straight from the bytes.
 //
 // Input: one byte, the scheme that LinkScheme links (below 9 one of the nine
 // the converter knows, else a scheme taken from the input: a length byte,
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/VantrilStrings.h"
 #include "engine/Transforms.h"
@@ -68,6 +69,21 @@ void CheckLinking(const std::u16string& text, std::u16string_view scheme, const 
   FUZZ_CHECK(LinkUrls(line, style) == PlainLinkUrls(line, style), About(text, &style) + ", escaped");
 }
 
+// Runs of lines rendered from the input's bytes in one scan, from each of
+// the first lines on, against each line rendered alone.
+void CheckRenderedLines(std::string_view text, const TLinkStyle& style) {
+  const std::vector<TPlainByteLine> lines = PlainByteLines(text);
+  TUnitBuffer buffer;
+  for (size_t first = 0; first < std::min<size_t>(lines.size(), 3); ++first) {
+    for (const size_t budget : {size_t{1}, text.size()}) {
+      const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, u"<BR>", style);
+      const std::string fault =
+          RenderedLinesFault(text, lines, first, budget, u"<BR>", style, run, {buffer.Data(), run.Units});
+      FUZZ_CHECK(fault.empty(), "bytes \"" + std::string(text) + "\": " + fault);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,8 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     if (scheme.empty() || !std::all_of(scheme.begin(), scheme.end(), schemeUnit)) scheme = kSchemes[pick % 9];
   }
-  const std::u16string text = FromUtf8(input.Rest());
+  const std::string_view bytes = input.Rest();
+  const std::u16string text = FromUtf8(bytes);
   CheckEscaping(text);
-  for (const TLinkStyle& style : kStyles) CheckLinking(text, scheme, style);
+  for (const TLinkStyle& style : kStyles) {
+    CheckLinking(text, scheme, style);
+    CheckRenderedLines(bytes, style);
+  }
   return 0;
 }

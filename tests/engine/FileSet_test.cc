@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/Errors.h"
 #include "common/FileBytes.h"
@@ -72,6 +73,25 @@ TEST_F(FileSetTest, DoubleQuotesAreKeptWhereNamesMayHoldThemAndAreApostrophesEls
     ConvertFiles(W("it\"s.txt"), W("it\"s.html"));
     EXPECT_TRUE(fs::exists(Work / "it's.html"));
   }
+}
+
+// An emptied name was looked at as the current folder, and the page went
+// there as Base + ".html".
+TEST_F(FileSetTest, RegressionAnEmptyAnswerWritesNoPageInTheCurrentFolder) {
+  Start("ConfirmFilename=1\n");
+  Files({"in/a.txt", "here/"});
+  Dialogs->SetNextAnswer("");
+  struct TInFolder {
+    fs::path Before = fs::current_path();
+    explicit TInFolder(const fs::path& dir) { fs::current_path(dir); }
+    ~TInFolder() { fs::current_path(Before); }
+  };
+  {
+    const TInFolder here(Work.Path() / "here");
+    ConvertFiles(W("in/*.txt"), W("out/"));
+  }
+  EXPECT_TRUE(fs::is_empty(Work.Path() / "here"));
+  EXPECT_EQ(Dialogs->Prompts.size(), 1u);
 }
 
 TEST_F(FileSetTest, PromptAnswers) {

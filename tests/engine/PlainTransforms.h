@@ -3,12 +3,14 @@
 // and the fuzz targets hold the fast forms against them.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/TextEncoding.h"
 #include "common/VantrilStrings.h"
 #include "engine/Transforms.h"
 
@@ -192,4 +194,49 @@ inline std::optional<std::u16string> PlainDecodeUtf8(std::string_view s) {
     i += len;
   }
   return out;
+}
+
+// A line of a text's bytes as the rule splits them (as PlainLines, on the
+// bytes): where it starts, its bytes, and where its break is, the text's
+// size when no break ends it.
+struct TPlainByteLine {
+  size_t Start;
+  std::string_view Bytes;
+  size_t Break;
+};
+inline std::vector<TPlainByteLine> PlainByteLines(std::string_view text) {
+  std::vector<TPlainByteLine> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    lines.push_back({at, text.substr(at, end - at), end});
+    at = end + (end < text.size()) + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n');
+  }
+  return lines;
+}
+
+// What is wrong with units and run, what RenderLines gave for the lines of
+// text from lines[first] on, against each line rendered alone by the plain
+// steps and followed by lineEnd and CR LF; empty when nothing. The run must
+// stop at a line start, and before budget is spent only at a line it must
+// leave: one with a control or DEL, with more than one colon (links of
+// several schemes may meet), whose break is among the text's last 32 bytes,
+// or that no break ends.
+inline std::string RenderedLinesFault(std::string_view text, const std::vector<TPlainByteLine>& lines, size_t first,
+                                      size_t budget, std::u16string_view lineEnd, const TLinkStyle& style,
+                                      const TRenderedLines& run, std::u16string_view units) {
+  std::u16string expected;
+  size_t next = first;
+  for (; next < lines.size() && lines[next].Start < run.Stop; ++next) {
+    const std::u16string line = PlainControlsToSpaces(DecodeDefaultCodePage(lines[next].Bytes));
+    expected += PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style) + std::u16string(lineEnd) + u"\r\n";
+  }
+  if (units != expected) return "rendered \"" + ToUtf8(units) + "\", expected \"" + ToUtf8(expected) + "\"";
+  if (run.Stop != (next == lines.size() ? text.size() : lines[next].Start)) return "stopped inside a line";
+  if (next == lines.size() || run.Stop >= lines[first].Start + budget) return {};
+  const TPlainByteLine& left = lines[next];
+  const bool mustLeave = left.Break + 32 > text.size() || std::count(left.Bytes.begin(), left.Bytes.end(), ':') > 1 ||
+                         std::any_of(left.Bytes.begin(), left.Bytes.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  return mustLeave ? std::string() : "left a line it renders";
 }

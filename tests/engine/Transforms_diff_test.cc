@@ -2,6 +2,7 @@
 // on seeded random texts built from the pieces that make the rules branch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,55 +56,58 @@ TEST(TransformsDiff, MatchThePlainRulesOnRandomTexts) {
   }
 }
 
+// The pieces of the lines of bytes rendered: the last four are controls.
+const std::vector<std::string> kLinePieces = {"http://",
+                                              "https://",
+                                              "ftp://",
+                                              "gopher://",
+                                              "telnet://",
+                                              "wais://",
+                                              "nntp://",
+                                              "mailto:",
+                                              "file://",
+                                              "http:/",
+                                              "ttp://",
+                                              ":",
+                                              "/",
+                                              " ",
+                                              "  ",
+                                              "   ",
+                                              "<",
+                                              ">",
+                                              "&",
+                                              "\"",
+                                              "a",
+                                              "x.org",
+                                              "abcdefghijklmno",
+                                              "abcdefghijklmnopq",
+                                              "\xC3\xA9",
+                                              "\xE2\x82\xAC",
+                                              "\xF0\x9F\x98\x80",
+                                              "\x80",
+                                              "\xE2\x82",
+                                              "\xFF",
+                                              "&lt;",
+                                              "&amp;",
+                                              ".",
+                                              ",",
+                                              ")",
+                                              "(",
+                                              ";",
+                                              "'",
+                                              "_",
+                                              "\t",
+                                              "\x0C",
+                                              "\x7F",
+                                              std::string(1, '\0')};
+
 // A line rendered straight from its bytes against the plain steps: decoded
 // as the default code page, controls made spaces, escaped, spaces kept and
 // linked. Runs of every length around the 16-byte steps of the scan cross
 // the pieces that make the rules branch, and UTF-8 and stray bytes sit
 // beside them.
 TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
-  const std::vector<std::string> pieces = {"http://",
-                                           "https://",
-                                           "ftp://",
-                                           "gopher://",
-                                           "telnet://",
-                                           "wais://",
-                                           "nntp://",
-                                           "mailto:",
-                                           "file://",
-                                           "http:/",
-                                           "ttp://",
-                                           ":",
-                                           "/",
-                                           " ",
-                                           "  ",
-                                           "   ",
-                                           "<",
-                                           ">",
-                                           "&",
-                                           "\"",
-                                           "a",
-                                           "x.org",
-                                           "abcdefghijklmno",
-                                           "abcdefghijklmnopq",
-                                           "\xC3\xA9",
-                                           "\xE2\x82\xAC",
-                                           "\xF0\x9F\x98\x80",
-                                           "\x80",
-                                           "\xE2\x82",
-                                           "\xFF",
-                                           "&lt;",
-                                           "&amp;",
-                                           ".",
-                                           ",",
-                                           ")",
-                                           "(",
-                                           ";",
-                                           "'",
-                                           "_",
-                                           "\t",
-                                           "\x0C",
-                                           "\x7F",
-                                           std::string(1, '\0')};
+  const std::vector<std::string>& pieces = kLinePieces;
   const TLinkStyle styles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
   std::mt19937 rng(29);
   for (int n = 0; n < kCases; ++n) {
@@ -121,6 +125,37 @@ TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
       ASSERT_EQ(out, u"kept") << n;
       ASSERT_NE(bytes.find_first_of(std::string("\t\x0C\x7F\0", 4)), std::string::npos) << n;
     }
+  }
+}
+
+// Runs of lines rendered in one scan, each with its end, against each line
+// rendered alone by the plain steps. A run stops at a line start, and
+// before the budget is spent only at a line it must leave: one with a
+// control or DEL, with more than one colon (links of several schemes may
+// meet), or whose break is among the text's last 32 bytes, or that no break
+// ends.
+TEST(TransformsDiff, RunsOfLinesMatchThePlainStepsLineByLine) {
+  std::vector<std::string> pieces(kLinePieces.begin(), kLinePieces.end() - 4);
+  for (const char* piece : {"\n", "\r", "\r\n", "\n\r", "\n\n"})
+    for (int copies = 0; copies < 3; ++copies) pieces.emplace_back(piece);
+  const std::vector<std::string> controls(kLinePieces.end() - 4, kLinePieces.end());
+  const TLinkStyle styles[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  std::mt19937 rng(41);
+  TUnitBuffer buffer;
+  for (int n = 0; n < kCases; ++n) {
+    std::string text;
+    const int count = static_cast<int>(rng() % 120);
+    for (int k = 0; k < count; ++k)
+      text += n % 4 == 0 && rng() % 16 == 0 ? controls[rng() % controls.size()] : pieces[rng() % pieces.size()];
+    const std::vector<TPlainByteLine> lines = PlainByteLines(text);
+    if (lines.empty()) continue;
+    const TLinkStyle& style = styles[n % 4];
+    const std::u16string_view lineEnd = n % 3 == 0 ? u"" : n % 3 == 1 ? u"<BR>" : u"</P><P>";
+    const size_t budget = rng() % 2 ? 1 + rng() % 64 : text.size();
+    const size_t first = rng() % lines.size();
+    const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, lineEnd, style);
+    ASSERT_EQ(RenderedLinesFault(text, lines, first, budget, lineEnd, style, run, {buffer.Data(), run.Units}), "")
+        << n << " " << text;
   }
 }
 
