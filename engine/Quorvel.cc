@@ -230,7 +230,8 @@ class TBodyLines {
   // ended with lineEnd, as the page shows them (valid until the next call);
   // empty, with nothing taken, when the next line must be taken alone. The
   // last line here is always taken alone: its end may be in the next chunk.
-  std::u16string_view TakeRenderedLines(const TLinkStyle& links, std::u16string_view lineEnd) {
+  std::u16string_view TakeRenderedLines(const TLinkStyle& links, std::u16string_view lineEnd, bool lookahead,
+                                        std::u16string_view paragraphEnd) {
     if (!ByBytes_ || !HasNext_) return {};
     if (AloneLines_ > 0) {
       --AloneLines_;
@@ -240,7 +241,8 @@ class TBodyLines {
     const size_t from = static_cast<size_t>(NextBytes_.data() - text.data());
     // The thread's own, kept from chunk to chunk.
     thread_local TUnitBuffer rendered;
-    const TRenderedLines run = RenderLines(rendered, text, from, kRenderedRun, lineEnd, links);
+    const TRenderedLines run = RenderLines(rendered, text, from, kRenderedRun, lineEnd, links, lookahead, paragraphEnd);
+    if (run.Stop == from && run.BeforeBlank) return {};  // a paragraph's last line, which ends otherwise
     if (run.Stop == from) {
       // Lines that must go alone often come together (tabs in a table): the
       // next few go alone without a try, more after each try in vain.
@@ -548,11 +550,14 @@ void AppendBody(const TConfig& config, const TPageStyle& style, const TFirstLine
   AppendLines(lines, page, [&style](TBodyLines& rest, TPage& out) {
     std::u16string scratch;
     while (rest.More()) {
-      if (style.LineBreaks) {
-        if (const std::u16string_view run = rest.TakeRenderedLines(style.Links, style.LineEnd); !run.empty()) {
-          out.Append(run);
-          continue;
-        }
+      // Lines with line breaks end alike; between paragraphs, a line ends
+      // alike unless the next is blank.
+      const std::u16string_view lineEnd = style.LineBreaks ? style.LineEnd : style.LineBreak;
+      if (const std::u16string_view run =
+              rest.TakeRenderedLines(style.Links, lineEnd, !style.LineBreaks, style.ParagraphBreak);
+          !run.empty()) {
+        out.Append(run);
+        continue;
       }
       if (rest.TakeRendered(out.Text(), style.Links))
         AppendLineEnd(style, rest, out);

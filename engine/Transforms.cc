@@ -736,8 +736,24 @@ char16_t* GrowRoom(TUnitBuffer& out, char16_t* p, size_t units, char16_t*& end) 
 
 }  // namespace
 
+namespace {
+
+// True when the line that starts at from in the n bytes at s is blank as far
+// as the bytes go: spaces, controls and DEL up to its break or the end.
+bool BlankAhead(const unsigned char* s, size_t n, size_t from) {
+  for (size_t i = from; i < n; ++i) {
+    const unsigned char c = s[i];
+    if (c == '\r' || c == '\n') return true;
+    if (c > 0x20 && c != 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from, size_t budget,
-                           std::u16string_view lineEnd, const TLinkStyle& style) {
+                           std::u16string_view lineEnd, const TLinkStyle& style, bool lookahead,
+                           std::u16string_view paragraphEnd) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   // Every block of 16 bytes is widened whole; the last 32 bytes are left to
@@ -748,7 +764,10 @@ TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from,
   const char16_t* const highBytes = DefaultCodePageHighUnits();
   const TLinkTags tags(style);
   const TShortUnits open(tags.Open), close(tags.Close), ending(lineEnd, u"\r\n");
-  if (open.Size > std::size(open.Units) || close.Size > std::size(close.Units) || ending.Size > std::size(ending.Units))
+  // A paragraph's end, and the empty line after it as it is.
+  const TShortUnits paragraph(paragraphEnd, paragraphEnd.empty() ? u"" : u"\r\n\r\n");
+  if (open.Size > std::size(open.Units) || close.Size > std::size(close.Units) ||
+      ending.Size > std::size(ending.Units) || paragraph.Size > std::size(paragraph.Units))
     return {from, 0};  // a line end too long to write at once: the lines go one by one
   const size_t tagUnits = open.Size + close.Size + 4;
   // Room for the units of 16 bytes that are not a link: at most seven a
@@ -793,6 +812,23 @@ TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from,
           break;
         case '\r':
         case '\n':
+          if (const size_t next = i + 1 + (c == '\r' && s[i + 1] == '\n'); lookahead && BlankAhead(s, n, next)) {
+            // The line ends its paragraph. An empty line next goes out as
+            // it is after the paragraph's end; any other blank one goes the
+            // long way, and this line with it.
+            if (paragraph.Size == 0 || (s[next] != '\r' && s[next] != '\n')) return {lineStart, lineOut, true};
+            const size_t after = next + 1 + (s[next] == '\r' && s[next + 1] == '\n');
+            if (after >= last) return {lineStart, lineOut, true};
+            p = paragraph.PutAt(p);
+            i = after - 1;
+            lineStart = after;
+            lineOut = static_cast<size_t>(p - out.Data());
+            if (s[lineStart] == ' ') {
+              p = PutLiteral(u"&nbsp;", p);
+              ++i;
+            }
+            break;
+          }
           p = ending.PutAt(p);
           i += (c == '\r' && s[i + 1] == '\n');
           if (i + 1 >= last) return {i + 1, static_cast<size_t>(p - out.Data())};

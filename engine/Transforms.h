@@ -79,6 +79,7 @@ class TUnitBuffer {
 struct TRenderedLines {
   size_t Stop = 0;
   size_t Units = 0;
+  bool BeforeBlank = false;  // stopped at a line whose next is blank (with lookahead)
 };
 
 // AppendRenderedLine for the lines of text from the line start from on,
@@ -88,9 +89,13 @@ struct TRenderedLines {
 // AppendRenderedLine would not render, a line with links of several schemes
 // inside one another (for which it would) and a line that the end of text
 // ends instead of a break; Stop is where it stopped, a line start (from
-// when it rendered nothing).
+// when it rendered nothing). With lookahead, a line whose next line is
+// empty ends with paragraphEnd (when given) and CR LF, and the empty line
+// follows as it is; it stops at any other line whose next is blank or may
+// be, whose end is not lineEnd.
 TRenderedLines RenderLines(TUnitBuffer& out, std::string_view text, size_t from, size_t budget,
-                           std::u16string_view lineEnd, const TLinkStyle& style);
+                           std::u16string_view lineEnd, const TLinkStyle& style, bool lookahead = false,
+                           std::u16string_view paragraphEnd = {});
 
 // True when the line holds nothing but characters with codes 0 to 32.
 bool IsBlankLine(std::u16string_view S);

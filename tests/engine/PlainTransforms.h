@@ -224,18 +224,40 @@ inline std::vector<TPlainByteLine> PlainByteLines(std::string_view text) {
 // or that no break ends.
 inline std::string RenderedLinesFault(std::string_view text, const std::vector<TPlainByteLine>& lines, size_t first,
                                       size_t budget, std::u16string_view lineEnd, const TLinkStyle& style,
-                                      const TRenderedLines& run, std::u16string_view units) {
+                                      const TRenderedLines& run, std::u16string_view units, bool lookahead = false,
+                                      std::u16string_view paragraphEnd = {}) {
+  // With lookahead, a line whose next is blank, or that no line follows, ends otherwise.
+  const auto blank = [](std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+  };
+  const auto endsOtherwise = [&](size_t k) { return k + 1 == lines.size() || blank(lines[k + 1].Bytes); };
+  // With paragraphEnd, an empty line next ends the paragraph and follows as it is.
+  const auto endsParagraph = [&](size_t k) {
+    return !paragraphEnd.empty() && k + 1 < lines.size() && lines[k + 1].Bytes.empty();
+  };
   std::u16string expected;
   size_t next = first;
   for (; next < lines.size() && lines[next].Start < run.Stop; ++next) {
+    const bool paragraph = lookahead && endsParagraph(next);
+    if (lookahead && endsOtherwise(next) && !paragraph) return "rendered a line whose next is blank";
     const std::u16string line = PlainControlsToSpaces(DecodeDefaultCodePage(lines[next].Bytes));
-    expected += PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style) + std::u16string(lineEnd) + u"\r\n";
+    expected += PlainLinkUrls(PlainSpacesToNbsp(PlainHtmlEncode(line)), style);
+    if (paragraph) {
+      expected += std::u16string(paragraphEnd) + u"\r\n\r\n";
+      ++next;  // the empty line, which goes out with it
+    } else {
+      expected += std::u16string(lineEnd) + u"\r\n";
+    }
   }
   if (units != expected) return "rendered \"" + ToUtf8(units) + "\", expected \"" + ToUtf8(expected) + "\"";
   if (run.Stop != (next == lines.size() ? text.size() : lines[next].Start)) return "stopped inside a line";
   if (next == lines.size() || run.Stop >= lines[first].Start + budget) return {};
   const TPlainByteLine& left = lines[next];
-  const bool mustLeave = left.Break + 32 > text.size() || std::count(left.Bytes.begin(), left.Bytes.end(), ':') > 1 ||
+  const bool lastParagraph = lookahead && endsParagraph(next) &&
+                             (next + 2 == lines.size() || lines[next + 2].Start >= lines[first].Start + budget);
+  const bool mustLeave = (lookahead && endsOtherwise(next) && !endsParagraph(next)) || lastParagraph ||
+                         left.Break + 32 > text.size() || std::count(left.Bytes.begin(), left.Bytes.end(), ':') > 1 ||
                          std::any_of(left.Bytes.begin(), left.Bytes.end(),
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   return mustLeave ? std::string() : "left a line it renders";

@@ -133,7 +133,8 @@ TEST(TransformsDiff, LinesRenderedFromBytesMatchThePlainSteps) {
 // before the budget is spent only at a line it must leave: one with a
 // control or DEL, with more than one colon (links of several schemes may
 // meet), or whose break is among the text's last 32 bytes, or that no break
-// ends.
+// ends; between paragraphs, also one whose next line is blank, but for an
+// empty line, which may go out with the line before it.
 TEST(TransformsDiff, RunsOfLinesMatchThePlainStepsLineByLine) {
   std::vector<std::string> pieces(kLinePieces.begin(), kLinePieces.end() - 4);
   for (const char* piece : {"\n", "\r", "\r\n", "\n\r", "\n\n"})
@@ -153,8 +154,14 @@ TEST(TransformsDiff, RunsOfLinesMatchThePlainStepsLineByLine) {
     const std::u16string_view lineEnd = n % 3 == 0 ? u"" : n % 3 == 1 ? u"<BR>" : u"</P><P>";
     const size_t budget = rng() % 2 ? 1 + rng() % 64 : text.size();
     const size_t first = rng() % lines.size();
-    const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, lineEnd, style);
-    ASSERT_EQ(RenderedLinesFault(text, lines, first, budget, lineEnd, style, run, {buffer.Data(), run.Units}), "")
+    // Half of them as between paragraphs, where a line before a blank one ends otherwise.
+    const bool lookahead = n % 2 == 1;
+    const std::u16string_view paragraphEnd = lookahead && n % 4 == 1 ? u"</P><P>" : u"";
+    const TRenderedLines run =
+        RenderLines(buffer, text, lines[first].Start, budget, lineEnd, style, lookahead, paragraphEnd);
+    ASSERT_EQ(RenderedLinesFault(text, lines, first, budget, lineEnd, style, run, {buffer.Data(), run.Units}, lookahead,
+                                 paragraphEnd),
+              "")
         << n << " " << text;
   }
 }
