@@ -70,16 +70,21 @@ void CheckLinking(const std::u16string& text, std::u16string_view scheme, const 
 }
 
 // Runs of lines rendered from the input's bytes in one scan, from each of
-// the first lines on, against each line rendered alone.
+// the first lines on, against each line rendered alone: with line breaks,
+// and between paragraphs.
 void CheckRenderedLines(std::string_view text, const TLinkStyle& style) {
   const std::vector<TPlainByteLine> lines = PlainByteLines(text);
   TUnitBuffer buffer;
   for (size_t first = 0; first < std::min<size_t>(lines.size(), 3); ++first) {
     for (const size_t budget : {size_t{1}, text.size()}) {
-      const TRenderedLines run = RenderLines(buffer, text, lines[first].Start, budget, u"<BR>", style);
-      const std::string fault =
-          RenderedLinesFault(text, lines, first, budget, u"<BR>", style, run, {buffer.Data(), run.Units});
-      FUZZ_CHECK(fault.empty(), "bytes \"" + std::string(text) + "\": " + fault);
+      for (const bool lookahead : {false, true}) {
+        const std::u16string_view paragraphEnd = lookahead ? u"</P><P>" : u"";
+        const TRenderedLines run =
+            RenderLines(buffer, text, lines[first].Start, budget, u"<BR>", style, lookahead, paragraphEnd);
+        const std::string fault = RenderedLinesFault(text, lines, first, budget, u"<BR>", style, run,
+                                                     {buffer.Data(), run.Units}, lookahead, paragraphEnd);
+        FUZZ_CHECK(fault.empty(), "bytes \"" + std::string(text) + "\": " + fault);
+      }
     }
   }
 }
