@@ -146,9 +146,12 @@ std::u16string ResolvedPath(const std::u16string& path) {
   return real ? FromUtf8(real.get()) : std::u16string();
 }
 
-bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followLinks, std::string& bytes) {
+namespace {
+
+// ReadLeadingBytes for name in the folder dirFd (AT_FDCWD: the current one).
+bool ReadLeadingBytesAt(int dirFd, const char* name, size_t count, bool followLinks, std::string& bytes) {
   const int noFollow = followLinks ? 0 : O_NOFOLLOW;
-  FileDescriptor file{::open(ToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow)};
+  FileDescriptor file{::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow)};
   struct stat st;
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // A shorter file is read in one call rather than two, the last to find its end.
@@ -166,6 +169,12 @@ bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followL
   }
   bytes.resize(used);
   return true;
+}
+
+}  // namespace
+
+bool ReadLeadingBytes(const std::u16string& fileName, size_t count, bool followLinks, std::string& bytes) {
+  return ReadLeadingBytesAt(AT_FDCWD, ToUtf8(fileName).c_str(), count, followLinks, bytes);
 }
 
 std::u16string ExpandFileName(const std::u16string& fileName) {
@@ -235,26 +244,7 @@ TFileSource::TFileSource(const TFolderRef& folder, std::string_view name)
 
 bool ReadLeadingBytes(const TFolderRef& folder, std::string_view name, size_t count, bool followLinks,
                       std::string& bytes) {
-  if (!folder) return false;
-  const int noFollow = followLinks ? 0 : O_NOFOLLOW;
-  FileDescriptor file{
-      ::openat(folder->Descriptor(), AsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow)};
-  struct stat st;
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < count) count = static_cast<size_t>(st.st_size);
-  bytes.resize(count);
-  size_t used = 0;
-  while (used < count) {
-    const ssize_t n = ::read(file.fd, bytes.data() + used, count - used);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    used += static_cast<size_t>(n);
-  }
-  bytes.resize(used);
-  return true;
+  return folder && ReadLeadingBytesAt(folder->Descriptor(), AsName(name).c_str(), count, followLinks, bytes);
 }
 
 bool StampOf(const TFolderRef& folder, std::string_view name, TFileStamp& stamp) {
