@@ -72,27 +72,33 @@ inline size_t FindSpacedControl(std::u16string_view s, size_t from = 0) {
   return n;
 }
 
-// Position of the first byte of bytes at or after from and before to that is
-// a control character other than LF and CR (tab and NUL among them) or DEL,
-// or to when there is none. In UTF-8 such a byte is always that character.
-inline size_t FindControlByte(std::string_view bytes, size_t from, size_t to) {
+// Position of the first byte of bytes at or after from and before to for
+// which wanted holds, or to when there is none. wanted is one expression of
+// comparisons that holds for 16 bytes at once as for one: a generic lambda.
+template <typename Wanted>
+inline size_t FindByteWhere(std::string_view bytes, size_t from, size_t to, Wanted wanted) {
   using TBytes16 = uint8_t __attribute__((vector_size(16)));
   const char* const data = bytes.data();
   size_t i = from;
   for (; i + 16 <= to; i += 16) {
     TBytes16 v;
     std::memcpy(&v, data + i, sizeof v);
-    const auto m = ((v < 32) & (v != '\n') & (v != '\r')) | (v == 0x7F);
+    const auto m = wanted(v);
     uint64_t halves[2];
     std::memcpy(halves, &m, sizeof halves);
     if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
     if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
   }
-  for (; i < to; ++i) {
-    const auto b = static_cast<unsigned char>(data[i]);
-    if ((b < 32 && b != '\n' && b != '\r') || b == 0x7F) return i;
-  }
+  for (; i < to; ++i)
+    if (wanted(static_cast<unsigned char>(data[i]))) return i;
   return to;
+}
+
+// Position of the first byte of bytes at or after from and before to that is
+// a control character other than LF and CR (tab and NUL among them) or DEL,
+// or to when there is none. In UTF-8 such a byte is always that character.
+inline size_t FindControlByte(std::string_view bytes, size_t from, size_t to) {
+  return FindByteWhere(bytes, from, to, [](auto b) { return ((b < 32) & (b != '\n') & (b != '\r')) | (b == 0x7F); });
 }
 
 // Position of the first of two spaces in a row at or after from, or the size

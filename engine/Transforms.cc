@@ -162,23 +162,7 @@ size_t AddressStop(std::u16string_view S, size_t from, size_t limit) {
 // what the escaped stops come from; an "&" is escaped to "&amp;", which
 // never stops it.
 size_t AddressStop(std::string_view S, size_t from, size_t limit) {
-  using TBytes16 = uint8_t __attribute__((vector_size(16)));
-  const char* const data = S.data();
-  size_t i = from;
-  for (; i + 16 <= limit; i += 16) {
-    TBytes16 v;
-    std::memcpy(&v, data + i, sizeof v);
-    const auto m = (v <= 32) | (v == '<') | (v == '>') | (v == '"');
-    uint64_t halves[2];
-    std::memcpy(halves, &m, sizeof halves);
-    if (halves[0]) return i + static_cast<size_t>(std::countr_zero(halves[0])) / 8;
-    if (halves[1]) return i + 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-  }
-  for (; i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c <= 32 || c == '<' || c == '>' || c == '"') return i;
-  }
-  return limit;
+  return FindByteWhere(S, from, limit, [](auto c) { return (c <= 32) | (c == '<') | (c == '>') | (c == '"'); });
 }
 
 // The end of the address from start to end once the punctuation that ends
