@@ -35,6 +35,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scaling import deep_tree  # noqa: E402  (beside this script)
+
 MB = 1 << 20
 TIMEOUT = 300  # seconds; a run of Quorvel that takes longer is an error
 REF_LIMIT = 20  # seconds; a slower reference is stopped and shown as "> 20 s"
@@ -401,13 +404,7 @@ class Bench:
         commands = {}
         for depth in depths:
             root = os.path.join(self.work, f"chain{depth}")
-            os.mkdir(root)
-            level = root
-            for _ in range(depth):
-                level = os.path.join(level, "d")
-                os.mkdir(level)
-                with open(os.path.join(level, "x.txt"), "w") as f:
-                    f.write("A line of text.\n")
+            deep_tree(root, depth)
             commands[depth] = ([self.app("default"), root, out + "/"], None, os.path.join(out, f"chain{depth}"))
         results = self.alternate(commands, self.runs)
         self.depth = {}
